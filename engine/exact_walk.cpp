@@ -1,0 +1,54 @@
+#include "exact_walk.h"
+
+#include <string>
+#include <vector>
+
+#include "precedence.h"
+
+namespace orderings {
+
+StepCounts WalkOrderings(std::string_view remaining, std::string_view prefix, LineBlockWriter& out) {
+    const std::size_t n = remaining.size();
+    std::string line(prefix);
+    line.reserve(prefix.size() + n);
+    std::vector<char> used(n, 0);
+    // next[d]: the index into `remaining` to try next at depth d; iterative,
+    // since a long variable string would nest too deep for the stack.
+    std::vector<std::size_t> next(n + 1, 0);
+    StepCounts steps;
+    std::size_t depth = 0;
+    for (;;) {
+        std::size_t j = next[depth];
+        while (j < n && used[j]) ++j;
+        if (j == n) {
+            if (depth == n) out.Write(line);
+            if (depth == 0) break;
+            --depth;
+            used[next[depth]] = 0;
+            line.pop_back();
+            ++next[depth];
+            continue;
+        }
+        next[depth] = j;
+        ++steps.generator;
+        const char candidate = remaining[j];
+        bool accepted = true;
+        for (const char placed : line) {
+            if (MustPrecede(candidate, placed)) {
+                accepted = false;
+                break;
+            }
+            ++steps.controller;
+        }
+        if (accepted) {
+            used[j] = 1;
+            line.push_back(candidate);
+            next[++depth] = 0;
+        } else {
+            ++next[depth];
+        }
+    }
+    return steps;
+}
+
+}  // namespace orderings

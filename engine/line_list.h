@@ -1,0 +1,71 @@
+// Line lists: the text of a pane seen as lines separated by CR LF.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orderings {
+
+inline constexpr std::string_view kLineBreak = "\r\n";
+
+// Something lines can be appended to. The generator only ever appends.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+
+    // Appends one line; `line` holds no line break.
+    virtual void Add(std::string_view line) = 0;
+
+    // Appends every line of `block`, in which each line is followed by
+    // BlockLineEnd(). Same effect as one Add per line; sinks override it to
+    // take a block at once.
+    virtual void AddLines(std::string_view block);
+
+    // The break that ends each line of a block: CR LF unless the sink asks
+    // for another, so that a block can be taken without rewriting it.
+    virtual std::string_view BlockLineEnd() const { return kLineBreak; }
+};
+
+// A line list whose lines can also be counted and read, and whose whole text
+// can be read and replaced.
+//  - Count leaves out exactly one final empty line: "" has 0 lines, "x" and
+//    "x\r\n" have 1, "x\r\n\r\n" has 2.
+//  - Strings(i) is line i from 0 without its break; a missing line reads "".
+//  - Add(s): on an empty text or one ending in CR LF, appends s + CR LF;
+//    otherwise appends CR LF + s.
+//  - SetText turns CR LF, lone CR and lone LF into CR LF.
+class TStrings : public LineSink {
+public:
+    virtual std::size_t Count() const = 0;
+    virtual std::string Strings(std::size_t index) const = 0;
+    virtual std::string GetText() const = 0;
+    virtual void SetText(std::string_view text) = 0;
+};
+
+// A line list held in memory as its CR LF text.
+class MemoryLines final : public TStrings {
+public:
+    MemoryLines() = default;
+    explicit MemoryLines(std::string_view text) { SetText(text); }
+
+    void Add(std::string_view line) override;
+    void AddLines(std::string_view block) override;
+    std::size_t Count() const override;
+    std::string Strings(std::size_t index) const override;
+    std::string GetText() const override { return text_; }
+    void SetText(std::string_view text) override;
+
+    const std::string& Text() const { return text_; }
+
+private:
+    void Changed() { lineStarts_.clear(); }
+    const std::vector<std::size_t>& LineStarts() const;
+
+    std::string text_;
+    // Start offset of every CR LF separated piece; built on demand.
+    mutable std::vector<std::size_t> lineStarts_;
+};
+
+}  // namespace orderings
