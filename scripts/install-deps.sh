@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake make
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core
 )
 
 missing=()
