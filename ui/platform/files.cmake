@@ -1,0 +1,16 @@
+# The platform's file dialogs and the line-list file operations, as a library
+# of their own so that the window and the tests can link them.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
+add_library(platform_files STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/line_list_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_list_file.h
+  ${CMAKE_CURRENT_LIST_DIR}/platform_error.h
+)
+set_target_properties(platform_files PROPERTIES AUTOMOC ON)
+target_include_directories(platform_files PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(platform_files PUBLIC engine Qt6::Widgets)
+
+if(ORDERINGS_BUILD_TESTS)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/files ${PROJECT_BINARY_DIR}/tests/files)
+endif()

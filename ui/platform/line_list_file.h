@@ -1,0 +1,31 @@
+// Moving the text of a line list to and from a file, byte for byte.
+#pragma once
+
+#include <QString>
+
+#include "engine/line_list.h"
+
+namespace platform {
+
+// Replaces the text of `lines` with the bytes of the file `fileName`, read
+// whole and undecoded. Line breaks become CR LF (SetText); nothing after the
+// first NUL byte is taken. When the text equals what `lines` holds, `lines`
+// is not touched. The file is read under a shared advisory lock, so a file
+// that another program holds an exclusive lock on (one writing it) is not
+// read.
+// Throws PlatformError "Cannot open file <fileName>" when the file cannot be
+// opened for reading or is locked, "Stream read error" when reading fails,
+// and whatever SetText throws (the line list then keeps its old text).
+void LoadFromFile(orderings::TStrings& lines, const QString& fileName);
+
+// Writes the whole text of `lines` to `fileName` exactly as it is (CR LF
+// between lines, nothing added). The text goes to a new file in the same
+// folder that replaces the target only once every byte is written and
+// flushed, taking over the target's permissions; a failed save leaves an
+// existing file as it was and leaves no new file behind.
+// Throws PlatformError "Cannot create file <fileName>" when the file cannot
+// be created or put in place, "Stream write error" when fewer bytes could be
+// written than the text holds.
+void SaveToFile(const orderings::TStrings& lines, const QString& fileName);
+
+}  // namespace platform
