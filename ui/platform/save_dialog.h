@@ -1,0 +1,15 @@
+// The dialog that asks for a file to write.
+#pragma once
+
+#include "file_dialog.h"
+
+namespace platform {
+
+class TSaveDialog : public TFileDialog {
+    Q_OBJECT
+
+public:
+    explicit TSaveDialog(QWidget* owner = nullptr) : TFileDialog(owner, QFileDialog::AcceptSave) {}
+};
+
+}  // namespace platform
