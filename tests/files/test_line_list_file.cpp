@@ -90,6 +90,8 @@ private slots:
     void saveFailureKeepsTheOldFile_data();
     void saveFailureKeepsTheOldFile();
     void shortWriteKeepsTheOldFile();
+    void saveOverAFileInUseKeepsIt_data();
+    void saveOverAFileInUseKeepsIt();
 
 private:
     QString Path(const QString& name) const { return folder_->filePath(name); }
@@ -289,6 +291,25 @@ void LineListFileTest::shortWriteKeepsTheOldFile() {
     const QString text = QString("abfg\r\n").repeated(20);  // 120 bytes
 
     QCOMPARE(RunHelper({"save", Path("out.txt"), text, "--limit", "50"}), QStringLiteral("Stream write error"));
+
+    QCOMPARE(ReadFile(Path("out.txt")), std::optional("old\r\n"s));
+    QCOMPARE(FolderEntries(), QStringList{"out.txt"});
+}
+
+void LineListFileTest::saveOverAFileInUseKeepsIt_data() {
+    QTest::addColumn<QString>("lock");
+    QTest::newRow("read by another program") << QStringLiteral("shared");
+    QTest::newRow("written by another program") << QStringLiteral("exclusive");
+}
+
+void LineListFileTest::saveOverAFileInUseKeepsIt() {
+    QFETCH(QString, lock);
+    WriteFile(Path("out.txt"), "old\r\n");
+    LockHolder user(lock, Path("out.txt"));
+    QVERIFY(user.Holding());
+
+    QCOMPARE(ErrorOf([&] { platform::SaveToFile(PaneStandIn("new\r\n"), Path("out.txt")); }),
+             "Cannot create file " + Path("out.txt"));
 
     QCOMPARE(ReadFile(Path("out.txt")), std::optional("old\r\n"s));
     QCOMPARE(FolderEntries(), QStringList{"out.txt"});

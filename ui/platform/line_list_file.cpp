@@ -79,6 +79,19 @@ std::string ReadWhole(const Descriptor& file) {
     }
 }
 
+// Another program holding a lock on the target is using it: refuse to
+// replace it, as opening it for exclusive use would. A target that is
+// missing or cannot be read is left to the save itself. The lock is held
+// until the new file has replaced the old one.
+Descriptor LockTarget(const QString& fileName) {
+    const QByteArray path = QFile::encodeName(fileName);
+    Descriptor target(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (target.get() >= 0 && ::flock(target.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ThrowCannotCreate(fileName);
+    }
+    return target;
+}
+
 }  // namespace
 
 void LoadFromFile(orderings::TStrings& lines, const QString& fileName) {
@@ -94,6 +107,7 @@ void LoadFromFile(orderings::TStrings& lines, const QString& fileName) {
 
 void SaveToFile(const orderings::TStrings& lines, const QString& fileName) {
     const std::string text = lines.GetText();
+    const Descriptor target = LockTarget(fileName);
     QSaveFile file(fileName);
     // Unbuffered, so that a short write shows at write() rather than later.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) ThrowCannotCreate(fileName);

@@ -25,7 +25,8 @@ void LoadFromFile(orderings::TStrings& lines, const QString& fileName);
 // existing file as it was and leaves no new file behind.
 // Throws PlatformError "Cannot create file <fileName>" when the file cannot
 // be created or put in place, "Stream write error" when fewer bytes could be
-// written than the text holds.
+// written than the text holds. A target that another program holds an
+// advisory lock on (one reading or writing it) is not replaced.
 void SaveToFile(const orderings::TStrings& lines, const QString& fileName);
 
 }  // namespace platform
