@@ -1,0 +1,194 @@
+// orderings-cli run as a child process: streams, exit statuses, files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class Tool : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("orderings-cli-test-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    // Runs the tool with `args`, `input` on standard input.
+    ToolResult Run(const std::vector<std::string>& args, const std::string& input = "") {
+        const fs::path in = Write("stdin", input);
+        const fs::path out = dir_ / "stdout";
+        const fs::path err = dir_ / "stderr";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Redirect(in, STDIN_FILENO, O_RDONLY);
+            Redirect(out, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+            Redirect(err, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+            Exec(args);
+        }
+        ToolResult result;
+        result.status = Wait(child);
+        result.out = Read(out);
+        result.err = Read(err);
+        return result;
+    }
+
+    static void Redirect(const fs::path& path, int fd, int flags) {
+        const int opened = ::open(path.c_str(), flags, 0600);
+        if (opened < 0 || ::dup2(opened, fd) < 0) ::_exit(127);
+        ::close(opened);
+    }
+
+    [[noreturn]] static void Exec(const std::vector<std::string>& args) {
+        std::vector<char*> argv{const_cast<char*>(ORDERINGS_CLI)};
+        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ORDERINGS_CLI, argv.data());
+        ::_exit(127);
+    }
+
+    static int Wait(pid_t child) {
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    fs::path dir_;
+};
+
+constexpr const char* kExample = "a b f g\na b b f\nv w x y z\nv y x v z v w v \n";
+constexpr const char* kExampleOrderings = "abfg\nabgf\nagbf\ngabf\nwxzvy\nwzxvy\nxwzvy\nxzwvy\nzwxvy\nzxwvy\n";
+constexpr const char* kExampleLog =
+    "Starting new specification [abfg] with 4 variables.\n"
+    "Generating orderings finished. With steps: generator 49; controler 58\n"
+    "Starting new specification [vwxyz] with 5 variables.\n"
+    "Generating orderings finished. With steps: generator 175; controler 307\n";
+
+TEST_F(Tool, ExampleFromStandardInputAndFromFile) {
+    const ToolResult piped = Run({}, kExample);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, kExampleOrderings);
+    EXPECT_EQ(piped.err, kExampleLog);
+
+    const ToolResult fromFile = Run({Write("in.txt", kExample).string()});
+    EXPECT_EQ(fromFile.status, 0);
+    EXPECT_EQ(fromFile.out, kExampleOrderings);
+    EXPECT_EQ(fromFile.err, kExampleLog);
+}
+
+TEST_F(Tool, CrLfGivesTheBytesOfASavedOutputPane) {
+    const ToolResult result = Run({"--crlf"}, "ba\r\n\r\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "ba\r\nab\r\n");
+}
+
+TEST_F(Tool, LoneBreaksAndNulReadAsAFileLoad) {
+    using namespace std::string_literals;
+    const ToolResult result = Run({}, "ab\rba\r\0xy\nzz\n"s);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "ba\n");
+    EXPECT_EQ(result.err,
+              "Starting new specification [ab] with 2 variables.\n"
+              "Generating orderings finished. With steps: generator 4; controler 1\n");
+}
+
+TEST_F(Tool, InputErrorsExitWithOne) {
+    const ToolResult undefined = Run({}, "ab\nab\nab\nac\n");
+    EXPECT_EQ(undefined.status, 1);
+    EXPECT_EQ(undefined.out, "ab\n");
+    EXPECT_NE(undefined.err.find("ERROR - 2. char on 4. line is not in definition!\n"), std::string::npos);
+
+    const ToolResult uneven = Run({}, "ab\n");
+    EXPECT_EQ(uneven.status, 1);
+    EXPECT_EQ(uneven.err, "ERROR - Too few lines!\n");
+}
+
+TEST_F(Tool, UsageErrorsExitWithTwo) {
+    for (const auto& args : {std::vector<std::string>{"--frobnicate"}, std::vector<std::string>{"a", "b"}}) {
+        const ToolResult result = Run(args);
+        EXPECT_EQ(result.status, 2) << args[0];
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("orderings-cli --help"), std::string::npos);
+    }
+}
+
+TEST_F(Tool, HelpDescribesTheToolAndExitsWithZero) {
+    const ToolResult result = Run({"--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("Usage: orderings-cli [--crlf] [FILE]"), std::string::npos);
+    EXPECT_NE(result.out.find("Exit status"), std::string::npos);
+}
+
+TEST_F(Tool, MissingFileIsNamedWithTheReason) {
+    const std::string missing = (dir_ / "no-such-file").string();
+    const ToolResult result = Run({missing});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "orderings-cli: cannot open " + missing + ": No such file or directory\n");
+}
+
+TEST_F(Tool, UnwritableOutputExitsWithTwo) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Redirect(Write("in.txt", "abc\n\n"), STDIN_FILENO, O_RDONLY);
+        Redirect("/dev/full", STDOUT_FILENO, O_WRONLY);
+        Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        Exec({});
+    }
+    EXPECT_EQ(Wait(child), 2);
+    EXPECT_NE(Read(dir_ / "stderr").find("orderings-cli: cannot write output: No space left on device"),
+              std::string::npos);
+}
+
+TEST_F(Tool, ClosedPipeEndsQuietly) {
+    // Ten letters give 3,628,800 lines, far more than the reader takes.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        Redirect(Write("in.txt", "abcdefghij\n\n"), STDIN_FILENO, O_RDONLY);
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        Exec({});
+    }
+    ::close(pipeFds[1]);
+    char first[12] = {};
+    ASSERT_EQ(::read(pipeFds[0], first, sizeof first), static_cast<ssize_t>(sizeof first));
+    ::close(pipeFds[0]);
+    EXPECT_EQ(std::string(first, sizeof first), "abcdefghij\na");
+    EXPECT_EQ(Wait(child), 0);
+    EXPECT_EQ(Read(dir_ / "stderr"), "Starting new specification [abcdefghij] with 10 variables.\n");
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/line_list.h"
+#include "engine/ordering_generator.h"
+#include "engine/precedence.h"
+
+namespace orderings {
+namespace {
+
+// Sets the relation from a run of letters read in pairs and resets the counters.
+void Prepare(std::string_view pairs) {
+    ClearPrecedes();
+    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) SetPair(pairs[p], pairs[p + 1]);
+    GeneratorSteps = 0;
+    ControllerSteps = 0;
+}
+
+std::vector<std::string> Lines(const MemoryLines& list) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < list.Count(); ++i) lines.push_back(list.Strings(i));
+    return lines;
+}
+
+struct GeneratorCase {
+    const char* name;
+    std::string variables;
+    std::string pairs;
+    std::vector<std::string> lines;
+    std::int32_t generatorSteps;
+    std::int32_t controllerSteps;
+};
+
+void PrintTo(const GeneratorCase& c, std::ostream* os) { *os << c.name; }
+
+
+class Generator : public testing::TestWithParam<GeneratorCase> {};
+
+TEST_P(Generator, ListsOrderingsAndCountsSteps) {
+    const GeneratorCase& c = GetParam();
+    Prepare(c.pairs);
+    MemoryLines output;
+    GenerateOrderings(c.variables, "", output);
+    EXPECT_EQ(Lines(output), c.lines);
+    EXPECT_EQ(output.GetText().size(), output.Count() * (c.variables.size() + 2));
+    EXPECT_EQ(GeneratorSteps, c.generatorSteps);
+    EXPECT_EQ(ControllerSteps, c.controllerSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Generator,
+    testing::Values(
+        GeneratorCase{"ChainOfThree", "abfg", "abbf", {"abfg", "abgf", "agbf", "gabf"}, 49, 58},
+        GeneratorCase{"FourBeforeOne",
+                      "vwxyz",
+                      "vyxvzvwv",
+                      {"wxzvy", "wzxvy", "xwzvy", "xzwvy", "zwxvy", "zxwvy"},
+                      175,
+                      307},
+        GeneratorCase{"NoPairs", "abc", "", {"abc", "acb", "bac", "bca", "cab", "cba"}, 15, 18},
+        GeneratorCase{"WrittenOrderDecides", "ba", "", {"ba", "ab"}, 4, 2},
+        GeneratorCase{"NoVariables", "", "", {""}, 0, 0},
+        GeneratorCase{"OneVariable", "a", "", {"a"}, 1, 0},
+        GeneratorCase{"Cycle", "ab", "abba", {}, 4, 0},
+        GeneratorCase{"RepeatedLetter", "aa", "", {"aa", "aa"}, 4, 2},
+        GeneratorCase{"SelfPairAlone", "ab", "aa", {"ab", "ba"}, 4, 2},
+        GeneratorCase{"SelfPairOnRepeatedLetter", "aab", "aa", {}, 13, 6},
+        GeneratorCase{"CharactersWithoutCells", "aB1", "aB", {"aB1", "a1B", "Ba1", "B1a", "1aB", "1Ba"},
+                      15, 18}),
+    [](const testing::TestParamInfo<GeneratorCase>& row) { return std::string(row.param.name); });
+
+TEST(Generator, AddsToCountersAndOutputWithoutResetting) {
+    Prepare("");
+    GeneratorSteps = 100;
+    ControllerSteps = -1;
+    MemoryLines output("typed");
+    GenerateOrderings("ab", "", output);
+    EXPECT_EQ(output.GetText(), "typed\r\nab\r\nba");
+    EXPECT_EQ(GeneratorSteps, 104);
+    EXPECT_EQ(ControllerSteps, 1);
+}
+
+// A sink that only counts, for inputs with many lines.
+struct CountingSink : LineSink {
+    std::size_t lines = 0;
+    std::string first;
+    void Add(std::string_view line) override {
+        if (lines++ == 0) first = line;
+    }
+};
+
+TEST(Generator, CountersWrapModulo32Bits) {
+    // The 4 x 5 grid: each letter before its right and lower neighbours.
+    Prepare("abafbcbgcdchdediejfgfkghglhihmijinjoklkplmlqmnmrnonsotpqqrrsst");
+    CountingSink sink;
+    GenerateOrderings("abcdefghijklmnopqrst", "", sink);
+    EXPECT_EQ(sink.lines, 1662804u);
+    EXPECT_EQ(sink.first, "abcdefghijklmnopqrst");
+    EXPECT_EQ(GeneratorSteps, 1780546988);
+    EXPECT_EQ(ControllerSteps, -1101051132);
+}
+
+TEST(CanPlaceLast, CountsPassedLookupsUpToTheFirstConflict) {
+    Prepare("ca");
+    EXPECT_TRUE(CanPlaceLast("a"));
+    EXPECT_TRUE(CanPlaceLast(""));
+    EXPECT_EQ(ControllerSteps, 0);
+    EXPECT_FALSE(CanPlaceLast("bac"));  // c must precede a: one lookup passed first
+    EXPECT_EQ(ControllerSteps, 1);
+    EXPECT_TRUE(CanPlaceLast("cab"));
+    EXPECT_EQ(ControllerSteps, 3);
+}
+
+}  // namespace
+}  // namespace orderings

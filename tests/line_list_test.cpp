@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/line_breaks.h"
+#include "engine/line_list.h"
+
+namespace orderings {
+namespace {
+
+struct LineListCase {
+    const char* name;
+    std::string initialText;  // given to SetText
+    std::vector<std::string> added;
+    std::string text;  // expected whole text afterwards
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LineListCase& c, std::ostream* os) { *os << c.name; }
+
+
+class LineListRules : public testing::TestWithParam<LineListCase> {};
+
+std::vector<std::string> AllLines(const TStrings& list) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < list.Count(); ++i) lines.push_back(list.Strings(i));
+    return lines;
+}
+
+TEST_P(LineListRules, OneAddPerLine) {
+    const LineListCase& c = GetParam();
+    MemoryLines list(c.initialText);
+    for (const auto& line : c.added) list.Add(line);
+    EXPECT_EQ(list.GetText(), c.text);
+    EXPECT_EQ(AllLines(list), c.lines);
+    EXPECT_EQ(list.Strings(list.Count() + 3), "");
+}
+
+TEST_P(LineListRules, OneBlockForAllLines) {
+    const LineListCase& c = GetParam();
+    MemoryLines list(c.initialText);
+    std::string block;
+    for (const auto& line : c.added) block += line + "\r\n";
+    list.AddLines(block);
+    EXPECT_EQ(list.GetText(), c.text);
+    EXPECT_EQ(AllLines(list), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineListRules,
+    testing::Values(
+        LineListCase{"Empty", "", {}, "", {}},
+        LineListCase{"OneLineWithoutBreak", "x", {}, "x", {"x"}},
+        LineListCase{"OneLineWithBreak", "x\r\n", {}, "x\r\n", {"x"}},
+        LineListCase{"TwoBreaksLeaveAnEmptyLine", "x\r\n\r\n", {}, "x\r\n\r\n", {"x", ""}},
+        LineListCase{"OnlyABreak", "\r\n", {}, "\r\n", {""}},
+        LineListCase{"LoneBreaksBecomeCrLf", "a\nb\rc\r\n\n\rd", {}, "a\r\nb\r\nc\r\n\r\n\r\nd",
+                     {"a", "b", "c", "", "", "d"}},
+        LineListCase{"AddToEmpty", "", {"a", "b"}, "a\r\nb\r\n", {"a", "b"}},
+        LineListCase{"AddAfterBreak", "x\r\n", {"a"}, "x\r\na\r\n", {"x", "a"}},
+        LineListCase{"AddToOpenLinePutsBreakFirst", "x", {"a", "b"}, "x\r\na\r\nb", {"x", "a", "b"}},
+        LineListCase{"EmptyAddClosesOpenLine", "x", {"", "a"}, "x\r\na\r\n", {"x", "a"}},
+        LineListCase{"EmptyAddToEmpty", "", {""}, "\r\n", {""}},
+        LineListCase{"EmptyAddsAfterBreak", "x\r\n", {"", ""}, "x\r\n\r\n\r\n", {"x", "", ""}}),
+    [](const testing::TestParamInfo<LineListCase>& row) { return std::string(row.param.name); });
+
+TEST(LineBreaks, NormalizeEveryKindOfBreak) {
+    EXPECT_EQ(NormalizeLineBreaks("a\r\nb\nc\rd\n\re"), "a\r\nb\r\nc\r\nd\r\n\r\ne");
+    EXPECT_EQ(NormalizeLineBreaks("\r"), "\r\n");
+    EXPECT_EQ(NormalizeLineBreaks(""), "");
+}
+
+TEST(LineBreaks, NothingAfterNulCounts) {
+    using namespace std::string_literals;
+    EXPECT_EQ(BeforeFirstNul("ab\0cd\0"s), "ab");
+    EXPECT_EQ(BeforeFirstNul("abc"), "abc");
+    EXPECT_EQ(BeforeFirstNul("\0x"s), "");
+}
+
+}  // namespace
+}  // namespace orderings

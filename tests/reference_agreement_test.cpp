@@ -1,0 +1,207 @@
+// The engine against the word-for-word reference on many generated inputs:
+// the same lines in the same order, the same counters, the same log.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "engine/exact_walk.h"
+#include "engine/line_block_writer.h"
+#include "engine/line_list.h"
+#include "engine/ordering_generator.h"
+#include "engine/precedence.h"
+#include "engine/specification_run.h"
+#include "literal_engine.h"
+
+namespace orderings {
+namespace {
+
+class InputMaker {
+public:
+    explicit InputMaker(unsigned seed) : random_(seed) {}
+
+    // Several specifications with duplicates, characters outside 'a'..'z',
+    // ';', odd lengths, blank lines and blanks around constraints; now and
+    // then a line count or a constraint letter that makes an error.
+    std::string Text() {
+        std::string text;
+        const int specifications = Pick(0, 3);
+        for (int k = 0; k < specifications; ++k) {
+            const std::string variables = Variables();
+            text += variables + Break();
+            text += Constraints(variables) + Break();
+        }
+        if (Chance(8)) text += Variables() + Break();  // uneven count
+        if (Chance(4)) text.erase(text.size() - std::min<std::size_t>(text.size(), 1));
+        return text;
+    }
+
+    std::string Variables() {
+        static const std::string kExtra = "ABz1;\t\xe9 ";
+        std::string v;
+        const int n = Pick(0, 7);
+        for (int i = 0; i < n; ++i) {
+            v += Chance(6) ? kExtra[Pick(0, static_cast<int>(kExtra.size()) - 1)]
+                           : static_cast<char>('a' + Pick(0, 5));
+            if (Chance(3)) v += ' ';
+        }
+        return v;
+    }
+
+    std::string Constraints(const std::string& variables) {
+        std::string pool;
+        for (char c : variables)
+            if (c != ' ' && c != '\t') pool += c;
+        pool += ';';
+        std::string c;
+        if (Chance(3)) c += Chance(2) ? " \t" : "\t";
+        const int n = Pick(0, 9);
+        for (int i = 0; i < n; ++i) {
+            c += Chance(30) ? 'q' : pool[Pick(0, static_cast<int>(pool.size()) - 1)];
+            if (Chance(4)) c += ' ';
+        }
+        if (Chance(3)) c += Chance(2) ? "  " : "\t ";
+        return c;
+    }
+
+    std::string Break() {
+        switch (Pick(0, 5)) {
+            case 0: return "\n";
+            case 1: return "\r";
+            default: return "\r\n";
+        }
+    }
+
+    std::string Typed() { return Chance(3) ? (Chance(2) ? "typed" : "typed\r\n") : ""; }
+
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool Chance(int oneIn) { return Pick(1, oneIn) == 1; }
+
+private:
+    std::mt19937 random_;
+};
+
+struct RunResult {
+    std::string output;
+    std::string log;
+};
+
+RunResult RunEngine(const std::string& text, const std::string& typedOut, const std::string& typedLog) {
+    const MemoryLines input(text);
+    MemoryLines output(typedOut);
+    MemoryLines log(typedLog);
+    RunSpecifications(input, output, log);
+    return {output.GetText(), log.GetText()};
+}
+
+RunResult RunReference(const std::string& text, const std::string& typedOut, const std::string& typedLog) {
+    const MemoryLines input(text);
+    MemoryLines output(typedOut);
+    MemoryLines log(typedLog);
+    literal::State state;
+    literal::RunSpecifications(state, input, output, log);
+    return {output.GetText(), log.GetText()};
+}
+
+TEST(ReferenceAgreement, RunsOfGeneratedInputs) {
+    InputMaker maker(20261222);
+    int finished = 0;
+    int failed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const std::string text = maker.Text();
+        const std::string typedOut = maker.Typed();
+        const std::string typedLog = maker.Typed();
+        const RunResult engine = RunEngine(text, typedOut, typedLog);
+        const RunResult reference = RunReference(text, typedOut, typedLog);
+        ASSERT_EQ(engine.log, reference.log) << "input: " << testing::PrintToString(text);
+        ASSERT_EQ(engine.output, reference.output) << "input: " << testing::PrintToString(text);
+        if (engine.log.find("finished") != std::string::npos) ++finished;
+        if (engine.log.find("ERROR") != std::string::npos) ++failed;
+    }
+    // The inputs reach both the generator and every kind of error.
+    EXPECT_GT(finished, 1500);
+    EXPECT_GT(failed, 500);
+}
+
+// Sets the same relation in the engine and in the reference state.
+void SetBoth(literal::State& state, std::string_view pairs) {
+    ClearPrecedes();
+    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
+        SetPair(pairs[p], pairs[p + 1]);
+        if (LetterIndex(pairs[p]) >= 0 && LetterIndex(pairs[p + 1]) >= 0)
+            state.precedes[static_cast<unsigned char>(pairs[p])][static_cast<unsigned char>(pairs[p + 1])] = true;
+    }
+}
+
+struct WalkCase {
+    const char* name;
+    std::string remaining;
+    std::string prefix;
+    std::string pairs;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+
+// Every two distinct letters must precede each other: only single letters
+// are ever accepted, so the literal search stays short on a long string.
+std::string EveryPairBothWays() {
+    std::string pairs;
+    for (char x = 'a'; x <= 'z'; ++x)
+        for (char y = 'a'; y <= 'z'; ++y)
+            if (x != y) pairs += {x, y};
+    return pairs;
+}
+
+class ReferenceAgreementWalk : public testing::TestWithParam<WalkCase> {};
+
+// Beyond the subset table, and after a given prefix, the exact walk runs.
+TEST_P(ReferenceAgreementWalk, SameLinesAndCounters) {
+    const WalkCase& c = GetParam();
+    literal::State state;
+    SetBoth(state, c.pairs);
+    GeneratorSteps = 7;
+    ControllerSteps = -3;
+    state.generatorSteps = 7;
+    state.controllerSteps = -3;
+    MemoryLines fast;
+    MemoryLines reference;
+    GenerateOrderings(c.remaining, c.prefix, fast);
+    literal::GenerateOrderings(state, c.remaining, c.prefix, reference);
+    EXPECT_EQ(fast.GetText(), reference.GetText());
+    EXPECT_EQ(GeneratorSteps, state.generatorSteps);
+    EXPECT_EQ(ControllerSteps, state.controllerSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReferenceAgreementWalk,
+    testing::Values(
+        WalkCase{"ThirtyOfOneLetterWithSelfPair", std::string(30, 'a'), "", "aa"},
+        WalkCase{"LongStringWhereEveryTwoLettersClash", "abcdefghijklmnopqrstuvwxyzab", "",
+                 EveryPairBothWays()},
+        WalkCase{"GivenPrefix", "cdb", "ae", "bcdaec"},
+        WalkCase{"GivenPrefixThatBlocksEverything", "bc", "a", "bacb"}),
+    [](const testing::TestParamInfo<WalkCase>& row) { return std::string(row.param.name); });
+
+TEST(ReferenceAgreement, ExactWalkOnGeneratedRelations) {
+    InputMaker maker(7);
+    for (int round = 0; round < 1500; ++round) {
+        std::string variables = maker.Variables();
+        std::erase(variables, ' ');
+        const std::string pairs = maker.Constraints(variables);
+        literal::State state;
+        SetBoth(state, pairs);
+        MemoryLines fast;
+        LineBlockWriter out(fast);
+        const StepCounts steps = WalkOrderings(variables, "", out);
+        out.Flush();
+        MemoryLines reference;
+        literal::GenerateOrderings(state, variables, "", reference);
+        ASSERT_EQ(fast.GetText(), reference.GetText()) << testing::PrintToString(variables) << " " << pairs;
+        ASSERT_EQ(static_cast<std::int32_t>(steps.generator), state.generatorSteps);
+        ASSERT_EQ(static_cast<std::int32_t>(steps.controller), state.controllerSteps);
+    }
+}
+
+}  // namespace
+}  // namespace orderings
