@@ -51,6 +51,7 @@ private slots:
     void placementSplitsTheFreeSpace_data();
     void placementSplitsTheFreeSpace();
     void opensCentredOnTheActiveWindowsScreen();
+    void sizingCanBeTurnedOff();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void executeReturnsTheChosenName_data();
@@ -133,6 +134,18 @@ void FileDialogsTest::opensCentredOnTheActiveWindowsScreen() {
         QVERIFY(seen.resizable);
         QCOMPARE(seen.title, dialog->Title());
     }
+}
+
+void FileDialogsTest::sizingCanBeTurnedOff() {
+    platform::TOpenDialog dialog(mainWindow_.get());
+    dialog.SetOptions(DialogOption::FileMustExist);
+    DialogDriver driver;
+    driver.Cancel();
+
+    QVERIFY(!dialog.Execute());
+
+    QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
+    QVERIFY(!driver.SeenWindows().first().resizable);
 }
 
 void FileDialogsTest::cancelChangesNothing_data() {
