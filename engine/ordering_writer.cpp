@@ -2,50 +2,99 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
-#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orderings {
 
 namespace {
 
-// Bytes copied per line: the letters, the line end and slack.
+// Bytes copied per line: up to 26 letters, the line end and slack.
 constexpr std::size_t kLineChunk = 32;
+// The last positions of a line are arranged in registers: their letters and
+// the line end go out as one 8-byte word.
+constexpr int kTailPositions = 5;
+constexpr std::size_t kMostTailLines = 120;  // 5!
+
+void PutWord(char* at, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &word, sizeof word);
+    } else {
+        for (std::size_t i = 0; i < sizeof word; ++i) at[i] = static_cast<char>(word >> (8 * i));
+    }
+}
+
+// One order of k slots: the slot at each place, and which slot pairs
+// (a, b) it puts a before b, as bit a*kTailPositions+b.
+struct TailOrder {
+    std::array<std::uint8_t, kTailPositions> slot{};
+    std::uint32_t before = 0;
+};
+
+struct TailOrders {
+    std::array<TailOrder, kMostTailLines> orders{};
+    std::size_t count = 0;
+};
+
+constexpr std::array<TailOrders, kTailPositions + 1> MakeTailOrders() {
+    std::array<TailOrders, kTailPositions + 1> all{};
+    for (int k = 0; k <= kTailPositions; ++k) {
+        std::array<std::uint8_t, kTailPositions> perm{};
+        for (int i = 0; i < k; ++i) perm[i] = static_cast<std::uint8_t>(i);
+        TailOrders& orders = all[k];
+        for (;;) {
+            TailOrder& order = orders.orders[orders.count++];
+            order.slot = perm;
+            for (int i = 0; i < k; ++i)
+                for (int j = i + 1; j < k; ++j) order.before |= 1u << (perm[i] * kTailPositions + perm[j]);
+            // Next permutation in lexicographic order.
+            int i = k - 2;
+            while (i >= 0 && perm[i] >= perm[i + 1]) --i;
+            if (i < 0) break;
+            int j = k - 1;
+            while (perm[j] <= perm[i]) --j;
+            std::swap(perm[i], perm[j]);
+            for (int a = i + 1, b = k - 1; a < b; ++a, --b) std::swap(perm[a], perm[b]);
+        }
+    }
+    return all;
+}
+
+constexpr std::array<TailOrders, kTailPositions + 1> kTailOrders = MakeTailOrders();
+
+// The valid tails of one set of positions, as words ready to write.
+struct TailWords {
+    PositionMask left = 0;
+    std::size_t count = 0;
+    std::array<std::uint64_t, kMostTailLines> words{};
+};
+
+constexpr int kTailCacheBits = 9;  // 512 sets, about 0.5 MB
 
 class TopologicalWalk {
 public:
     TopologicalWalk(const PositionRelation& relation, LineBlockWriter& out)
         : relation_(relation), out_(out), n_(relation.size),
           lineLength_(static_cast<std::size_t>(n_) + out.LineEnd().size()) {
-        // The line end stays in place behind the letters, so a line is
-        // written as one fixed-size copy of the whole array.
-        out.LineEnd().copy(line_.data() + n_, out.LineEnd().size());
+        static_assert(kMaxTablePositions + 2 <= kLineChunk);
+        for (std::size_t i = 0; i < out.LineEnd().size(); ++i)
+            lineEnd_ |= std::uint64_t{static_cast<unsigned char>(out.LineEnd()[i])} << (8 * i);
         for (int p = 0; p < n_; ++p) {
             waitingFor_[p] = std::popcount(relation.predecessors[p]);
             if (waitingFor_[p] == 0) ready_ |= Bit(p);
         }
     }
 
-    void Run() {
-        if (n_ < 2) {
-            out_.Write(relation_.letters);
-            return;
-        }
-        static_assert(kMaxTablePositions + 2 <= kLineChunk);
-        Place(0);
-    }
+    void Run() { Place(0); }
 
 private:
     static PositionMask Bit(int p) { return PositionMask{1} << p; }
 
     void Place(int depth) {
-        if (depth == n_ - 3) {
-            PlaceLastThree();
-            return;
-        }
-        if (depth == n_ - 2) {  // only when n is 2
-            PlaceLastTwo();
+        if (n_ - depth <= kTailPositions) {
+            PlaceTail(depth);
             return;
         }
         for (PositionMask choices = ready_; choices != 0; choices &= choices - 1) {
@@ -57,52 +106,57 @@ private:
         }
     }
 
-    bool ReadyAfter(int p, PositionMask placed) const {
-        return (relation_.predecessors[p] & ~placed) == 0;
-    }
-
-    // The bottom of the walk, where nearly all the lines are written: each
-    // line is one fixed-size copy of the prefix, then its last letters put
-    // in place in the output. The prefix is read once into a local copy so
-    // that no copy waits on a just-written letter.
-    void PlaceLastThree() {
-        const PositionMask left = relation_.All() & ~placed_;
-        const std::array<int, 3> rest = {std::countr_zero(left),
-                                         std::countr_zero(left & (left - 1)),
-                                         31 - std::countl_zero(left)};
+    // Writes every line below the current prefix: a fixed-size copy of the
+    // prefix, then one word with the tail's letters and the line end. The
+    // prefix is read once, so no copy waits on a letter just stored.
+    void PlaceTail(int depth) {
         std::array<char, kLineChunk> chunk;
         std::memcpy(chunk.data(), line_.data(), kLineChunk);
-        char* at = out_.Room(6 * kLineChunk);
-        char* const begin = at;
-        const char* letters = relation_.letters.data();
-        const auto emit = [&](int x, int y, int z) {
-            std::memcpy(at, chunk.data(), kLineChunk);
-            at[n_ - 3] = letters[x];
-            at[n_ - 2] = letters[y];
-            at[n_ - 1] = letters[z];
-            at += lineLength_;
-        };
-        for (int i = 0; i < 3; ++i) {
-            const int x = rest[i];
-            if (!(ready_ & Bit(x))) continue;
-            const int y = rest[i == 0 ? 1 : 0];
-            const int z = rest[i == 2 ? 1 : 2];
-            const PositionMask placed = placed_ | Bit(x);
-            if (ReadyAfter(y, placed)) emit(x, y, z);
-            if (ReadyAfter(z, placed)) emit(x, z, y);
+        const TailWords& words = WordsFor(relation_.All() & ~placed_);
+        const std::size_t lineLength = lineLength_;
+        char* const begin = out_.Room(words.count * lineLength + kLineChunk);
+        char* const tail = begin + depth;
+        for (std::size_t i = 0, written = 0; i < words.count; ++i, written += lineLength) {
+            std::memcpy(begin + written, chunk.data(), kLineChunk);
+            PutWord(tail + written, words.words[i]);
         }
-        out_.Commit(static_cast<std::size_t>(at - begin));
+        out_.Commit(words.count * lineLength);
     }
 
-    void PlaceLastTwo() {
-        const char* letters = relation_.letters.data();
-        for (const auto& [first, second] : {std::pair{0, 1}, std::pair{1, 0}}) {
-            if (!(ready_ & Bit(first))) continue;
-            line_[0] = letters[first];
-            line_[1] = letters[second];
-            char* at = out_.Room(kLineChunk);
-            std::memcpy(at, line_.data(), kLineChunk);
-            out_.Commit(lineLength_);
+    // The tails of the positions in `left`, from a small cache: the same
+    // set of positions comes back under every order of the prefix.
+    const TailWords& WordsFor(PositionMask left) {
+        TailWords& entry = tailCache_[(left * 0x9E3779B1u) >> (32 - kTailCacheBits)];
+        if (entry.left != left || entry.count == 0) {
+            entry.left = left;
+            entry.count = 0;
+            FillTail(left, entry);
+        }
+        return entry;
+    }
+
+    // Every order of the k positions in `left` in which each stands after its
+    // predecessors (those outside `left` are all placed), in lexicographic
+    // order: the orders of k slots that keep every required slot pair.
+    void FillTail(PositionMask left, TailWords& entry) const {
+        const int k = std::popcount(left);
+        std::array<int, kTailPositions> position{};
+        int slot = 0;
+        for (PositionMask m = left; m != 0; m &= m - 1) position[slot++] = std::countr_zero(m);
+        std::uint32_t required = 0;  // bit a*kTailPositions+b: slot a before slot b
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b < k; ++b)
+                if (relation_.successors[position[a]] & Bit(position[b])) required |= 1u << (a * kTailPositions + b);
+        const TailOrders& orders = kTailOrders[static_cast<std::size_t>(k)];
+        for (std::size_t i = 0; i < orders.count; ++i) {
+            const TailOrder& order = orders.orders[i];
+            if ((required & ~order.before) != 0) continue;
+            std::uint64_t word = lineEnd_ << (8 * k);
+            for (int j = 0; j < k; ++j) {
+                const auto letter = static_cast<unsigned char>(relation_.letters[position[order.slot[j]]]);
+                word |= std::uint64_t{letter} << (8 * j);
+            }
+            entry.words[entry.count++] = word;
         }
     }
 
@@ -128,10 +182,12 @@ private:
     LineBlockWriter& out_;
     const int n_;
     const std::size_t lineLength_;
+    std::uint64_t lineEnd_ = 0;
     PositionMask placed_ = 0;
     PositionMask ready_ = 0;
     std::array<int, kMaxTablePositions> waitingFor_{};
     std::array<char, kLineChunk> line_{};
+    std::vector<TailWords> tailCache_ = std::vector<TailWords>(std::size_t{1} << kTailCacheBits);
 };
 
 }  // namespace
