@@ -1,10 +1,11 @@
 #include "ordering_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace orderings {
@@ -13,8 +14,8 @@ namespace {
 
 // Bytes copied per line: up to 26 letters, the line end and slack.
 constexpr std::size_t kLineChunk = 32;
-// The last positions of a line are arranged in registers: their letters and
-// the line end go out as one 8-byte word.
+// The last positions of a line are written as one 8-byte word with their
+// letters and the line end.
 constexpr int kTailPositions = 5;
 constexpr std::size_t kMostTailLines = 120;  // 5!
 
@@ -25,44 +26,6 @@ void PutWord(char* at, std::uint64_t word) {
         for (std::size_t i = 0; i < sizeof word; ++i) at[i] = static_cast<char>(word >> (8 * i));
     }
 }
-
-// One order of k slots: the slot at each place, and which slot pairs
-// (a, b) it puts a before b, as bit a*kTailPositions+b.
-struct TailOrder {
-    std::array<std::uint8_t, kTailPositions> slot{};
-    std::uint32_t before = 0;
-};
-
-struct TailOrders {
-    std::array<TailOrder, kMostTailLines> orders{};
-    std::size_t count = 0;
-};
-
-constexpr std::array<TailOrders, kTailPositions + 1> MakeTailOrders() {
-    std::array<TailOrders, kTailPositions + 1> all{};
-    for (int k = 0; k <= kTailPositions; ++k) {
-        std::array<std::uint8_t, kTailPositions> perm{};
-        for (int i = 0; i < k; ++i) perm[i] = static_cast<std::uint8_t>(i);
-        TailOrders& orders = all[k];
-        for (;;) {
-            TailOrder& order = orders.orders[orders.count++];
-            order.slot = perm;
-            for (int i = 0; i < k; ++i)
-                for (int j = i + 1; j < k; ++j) order.before |= 1u << (perm[i] * kTailPositions + perm[j]);
-            // Next permutation in lexicographic order.
-            int i = k - 2;
-            while (i >= 0 && perm[i] >= perm[i + 1]) --i;
-            if (i < 0) break;
-            int j = k - 1;
-            while (perm[j] <= perm[i]) --j;
-            std::swap(perm[i], perm[j]);
-            for (int a = i + 1, b = k - 1; a < b; ++a, --b) std::swap(perm[a], perm[b]);
-        }
-    }
-    return all;
-}
-
-constexpr std::array<TailOrders, kTailPositions + 1> kTailOrders = MakeTailOrders();
 
 // The valid tails of one set of positions, as words ready to write.
 struct TailWords {
@@ -79,6 +42,7 @@ public:
         : relation_(relation), out_(out), n_(relation.size),
           lineLength_(static_cast<std::size_t>(n_) + out.LineEnd().size()) {
         static_assert(kMaxTablePositions + 2 <= kLineChunk);
+        assert(kTailPositions + out.LineEnd().size() <= sizeof lineEnd_);
         for (std::size_t i = 0; i < out.LineEnd().size(); ++i)
             lineEnd_ |= std::uint64_t{static_cast<unsigned char>(out.LineEnd()[i])} << (8 * i);
         for (int p = 0; p < n_; ++p) {
@@ -135,29 +99,30 @@ private:
         return entry;
     }
 
-    // Every order of the k positions in `left` in which each stands after its
+    // Every order of the positions in `left` in which each stands after its
     // predecessors (those outside `left` are all placed), in lexicographic
-    // order: the orders of k slots that keep every required slot pair.
+    // order of positions.
     void FillTail(PositionMask left, TailWords& entry) const {
-        const int k = std::popcount(left);
-        std::array<int, kTailPositions> position{};
-        int slot = 0;
-        for (PositionMask m = left; m != 0; m &= m - 1) position[slot++] = std::countr_zero(m);
-        std::uint32_t required = 0;  // bit a*kTailPositions+b: slot a before slot b
-        for (int a = 0; a < k; ++a)
-            for (int b = 0; b < k; ++b)
-                if (relation_.successors[position[a]] & Bit(position[b])) required |= 1u << (a * kTailPositions + b);
-        const TailOrders& orders = kTailOrders[static_cast<std::size_t>(k)];
-        for (std::size_t i = 0; i < orders.count; ++i) {
-            const TailOrder& order = orders.orders[i];
-            if ((required & ~order.before) != 0) continue;
+        std::array<int, kTailPositions> order{};
+        int k = 0;
+        for (PositionMask m = left; m != 0; m &= m - 1) order[k++] = std::countr_zero(m);
+        do {
+            if (!Fits(order.data(), k)) continue;
             std::uint64_t word = lineEnd_ << (8 * k);
             for (int j = 0; j < k; ++j) {
-                const auto letter = static_cast<unsigned char>(relation_.letters[position[order.slot[j]]]);
+                const auto letter = static_cast<unsigned char>(relation_.letters[order[j]]);
                 word |= std::uint64_t{letter} << (8 * j);
             }
             entry.words[entry.count++] = word;
-        }
+        } while (std::next_permutation(order.begin(), order.begin() + k));
+    }
+
+    // Whether no position of `order` must precede one before it.
+    bool Fits(const int* order, int k) const {
+        for (int j = 1; j < k; ++j)
+            for (int i = 0; i < j; ++i)
+                if (relation_.successors[order[j]] & Bit(order[i])) return false;
+        return true;
     }
 
     void Take(int p) {
