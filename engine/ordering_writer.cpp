@@ -80,10 +80,17 @@ private:
         const std::size_t lineLength = lineLength_;
         char* const begin = out_.Room(words.count * lineLength + kLineChunk);
         char* const tail = begin + depth;
-        for (std::size_t i = 0, written = 0; i < words.count; ++i, written += lineLength) {
-            std::memcpy(begin + written, chunk.data(), kLineChunk);
-            PutWord(tail + written, words.words[i]);
-        }
+        const auto put = [&]<std::size_t kPrefixCopy>() {
+            for (std::size_t i = 0, written = 0; i < words.count; ++i, written += lineLength) {
+                std::memcpy(begin + written, chunk.data(), kPrefixCopy);
+                PutWord(tail + written, words.words[i]);
+            }
+        };
+        // Most lines are short: then half the copy does.
+        if (depth <= static_cast<int>(kLineChunk / 2))
+            put.template operator()<kLineChunk / 2>();
+        else
+            put.template operator()<kLineChunk>();
         out_.Commit(words.count * lineLength);
     }
 
