@@ -6,6 +6,7 @@ packages=(
   g++ cmake make
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  desktop-file-utils dpkg-dev
 )
 
 missing=()
