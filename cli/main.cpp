@@ -27,16 +27,20 @@ constexpr std::string_view kUsage =
     "\n"
     "A specification is two lines: the variables, one character each, and\n"
     "the constraints, read as pairs: \"a b b f\" means a before b, b before f.\n"
-    "Orderings go to standard output, one per line; the log (each\n"
-    "specification's start, its step counts, input errors) goes to standard\n"
-    "error. Lines may end in CR LF, CR or LF; nothing after a NUL byte counts.\n"
+    "Spaces between the characters are optional.\n"
     "\n"
-    "  --crlf   end output lines with CR LF, as the window's save does\n"
-    "  --help   show this help and exit\n"
+    "Orderings go to standard output, one per line, in lexicographic order of\n"
+    "the variables as written; the log (each specification's start, its step\n"
+    "counts, input errors) goes to standard error. Lines may end in CR LF, CR\n"
+    "or LF; nothing after a NUL byte counts.\n"
+    "\n"
+    "  --crlf       end output lines with CR LF, as the window's save does\n"
+    "  -h, --help   show this help and exit\n"
     "\n"
     "Exit status: 0 when every specification ran (or the reader of standard\n"
     "output went away, which ends the tool quietly), 1 when an input error\n"
-    "ended the run, 2 for bad usage or a file that cannot be read or written.\n";
+    "ended the run, 2 for bad usage or a file that cannot be read or written.\n"
+    "See orderings-cli(1).\n";
 
 struct Options {
     bool crlf = false;

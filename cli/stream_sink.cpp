@@ -16,7 +16,16 @@ void StreamSink::Add(std::string_view line) {
     Append(lineEnd_);
 }
 
-void StreamSink::AddLines(std::string_view block) { Append(block); }
+void StreamSink::AddLines(std::string_view block) {
+    // Blocks from the generator are large: write them as they are rather
+    // than copy them through the buffer.
+    if (block.size() >= buffer_.size() / 4) {
+        Flush();
+        WriteAll(block);
+        return;
+    }
+    Append(block);
+}
 
 void StreamSink::Append(std::string_view bytes) {
     if (bytes.size() > buffer_.size() - used_) {

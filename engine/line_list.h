@@ -58,6 +58,11 @@ public:
     void SetText(std::string_view text) override;
 
     const std::string& Text() const { return text_; }
+    // Empties the list and keeps its memory for the next text.
+    void Clear() {
+        text_.clear();
+        Changed();
+    }
 
 private:
     void Changed() { lineStarts_.clear(); }

@@ -1,51 +1,64 @@
 #include "ordering_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
+#include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <utility>
+#include <vector>
 
 namespace orderings {
 
 namespace {
 
-// Bytes copied per line: the letters, the line end and slack.
+// Bytes copied per line: up to 26 letters, the line end and slack.
 constexpr std::size_t kLineChunk = 32;
+// The last positions of a line are written as one 8-byte word with their
+// letters and the line end.
+constexpr int kTailPositions = 5;
+constexpr std::size_t kMostTailLines = 120;  // 5!
+
+void PutWord(char* at, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &word, sizeof word);
+    } else {
+        for (std::size_t i = 0; i < sizeof word; ++i) at[i] = static_cast<char>(word >> (8 * i));
+    }
+}
+
+// The valid tails of one set of positions, as words ready to write.
+struct TailWords {
+    PositionMask left = 0;
+    std::size_t count = 0;
+    std::array<std::uint64_t, kMostTailLines> words{};
+};
+
+constexpr int kTailCacheBits = 9;  // 512 sets, about 0.5 MB
 
 class TopologicalWalk {
 public:
     TopologicalWalk(const PositionRelation& relation, LineBlockWriter& out)
         : relation_(relation), out_(out), n_(relation.size),
           lineLength_(static_cast<std::size_t>(n_) + out.LineEnd().size()) {
-        // The line end stays in place behind the letters, so a line is
-        // written as one fixed-size copy of the whole array.
-        out.LineEnd().copy(line_.data() + n_, out.LineEnd().size());
+        static_assert(kMaxTablePositions + 2 <= kLineChunk);
+        assert(kTailPositions + out.LineEnd().size() <= sizeof lineEnd_);
+        for (std::size_t i = 0; i < out.LineEnd().size(); ++i)
+            lineEnd_ |= std::uint64_t{static_cast<unsigned char>(out.LineEnd()[i])} << (8 * i);
         for (int p = 0; p < n_; ++p) {
             waitingFor_[p] = std::popcount(relation.predecessors[p]);
             if (waitingFor_[p] == 0) ready_ |= Bit(p);
         }
     }
 
-    void Run() {
-        if (n_ < 2) {
-            out_.Write(relation_.letters);
-            return;
-        }
-        static_assert(kMaxTablePositions + 2 <= kLineChunk);
-        Place(0);
-    }
+    void Run() { Place(0); }
 
 private:
     static PositionMask Bit(int p) { return PositionMask{1} << p; }
 
     void Place(int depth) {
-        if (depth == n_ - 3) {
-            PlaceLastThree();
-            return;
-        }
-        if (depth == n_ - 2) {  // only when n is 2
-            PlaceLastTwo();
+        if (n_ - depth <= kTailPositions) {
+            PlaceTail(depth);
             return;
         }
         for (PositionMask choices = ready_; choices != 0; choices &= choices - 1) {
@@ -57,53 +70,66 @@ private:
         }
     }
 
-    bool ReadyAfter(int p, PositionMask placed) const {
-        return (relation_.predecessors[p] & ~placed) == 0;
-    }
-
-    // The bottom of the walk, where nearly all the lines are written: each
-    // line is one fixed-size copy of the prefix, then its last letters put
-    // in place in the output. The prefix is read once into a local copy so
-    // that no copy waits on a just-written letter.
-    void PlaceLastThree() {
-        const PositionMask left = relation_.All() & ~placed_;
-        const std::array<int, 3> rest = {std::countr_zero(left),
-                                         std::countr_zero(left & (left - 1)),
-                                         31 - std::countl_zero(left)};
+    // Writes every line below the current prefix: a fixed-size copy of the
+    // prefix, then one word with the tail's letters and the line end. The
+    // prefix is read once, so no copy waits on a letter just stored.
+    void PlaceTail(int depth) {
         std::array<char, kLineChunk> chunk;
         std::memcpy(chunk.data(), line_.data(), kLineChunk);
-        char* at = out_.Room(6 * kLineChunk);
-        char* const begin = at;
-        const char* letters = relation_.letters.data();
-        const auto emit = [&](int x, int y, int z) {
-            std::memcpy(at, chunk.data(), kLineChunk);
-            at[n_ - 3] = letters[x];
-            at[n_ - 2] = letters[y];
-            at[n_ - 1] = letters[z];
-            at += lineLength_;
+        const TailWords& words = WordsFor(relation_.All() & ~placed_);
+        const std::size_t lineLength = lineLength_;
+        char* const begin = out_.Room(words.count * lineLength + kLineChunk);
+        char* const tail = begin + depth;
+        const auto put = [&]<std::size_t kPrefixCopy>() {
+            for (std::size_t i = 0, written = 0; i < words.count; ++i, written += lineLength) {
+                std::memcpy(begin + written, chunk.data(), kPrefixCopy);
+                PutWord(tail + written, words.words[i]);
+            }
         };
-        for (int i = 0; i < 3; ++i) {
-            const int x = rest[i];
-            if (!(ready_ & Bit(x))) continue;
-            const int y = rest[i == 0 ? 1 : 0];
-            const int z = rest[i == 2 ? 1 : 2];
-            const PositionMask placed = placed_ | Bit(x);
-            if (ReadyAfter(y, placed)) emit(x, y, z);
-            if (ReadyAfter(z, placed)) emit(x, z, y);
-        }
-        out_.Commit(static_cast<std::size_t>(at - begin));
+        // Most lines are short: then half the copy does.
+        if (depth <= static_cast<int>(kLineChunk / 2))
+            put.template operator()<kLineChunk / 2>();
+        else
+            put.template operator()<kLineChunk>();
+        out_.Commit(words.count * lineLength);
     }
 
-    void PlaceLastTwo() {
-        const char* letters = relation_.letters.data();
-        for (const auto& [first, second] : {std::pair{0, 1}, std::pair{1, 0}}) {
-            if (!(ready_ & Bit(first))) continue;
-            line_[0] = letters[first];
-            line_[1] = letters[second];
-            char* at = out_.Room(kLineChunk);
-            std::memcpy(at, line_.data(), kLineChunk);
-            out_.Commit(lineLength_);
+    // The tails of the positions in `left`, from a small cache: the same
+    // set of positions comes back under every order of the prefix.
+    const TailWords& WordsFor(PositionMask left) {
+        TailWords& entry = tailCache_[(left * 0x9E3779B1u) >> (32 - kTailCacheBits)];
+        if (entry.left != left || entry.count == 0) {
+            entry.left = left;
+            entry.count = 0;
+            FillTail(left, entry);
         }
+        return entry;
+    }
+
+    // Every order of the positions in `left` in which each stands after its
+    // predecessors (those outside `left` are all placed), in lexicographic
+    // order of positions.
+    void FillTail(PositionMask left, TailWords& entry) const {
+        std::array<int, kTailPositions> order{};
+        int k = 0;
+        for (PositionMask m = left; m != 0; m &= m - 1) order[k++] = std::countr_zero(m);
+        do {
+            if (!Fits(order.data(), k)) continue;
+            std::uint64_t word = lineEnd_ << (8 * k);
+            for (int j = 0; j < k; ++j) {
+                const auto letter = static_cast<unsigned char>(relation_.letters[order[j]]);
+                word |= std::uint64_t{letter} << (8 * j);
+            }
+            entry.words[entry.count++] = word;
+        } while (std::next_permutation(order.begin(), order.begin() + k));
+    }
+
+    // Whether no position of `order` must precede one before it.
+    bool Fits(const int* order, int k) const {
+        for (int j = 1; j < k; ++j)
+            for (int i = 0; i < j; ++i)
+                if (relation_.successors[order[j]] & Bit(order[i])) return false;
+        return true;
     }
 
     void Take(int p) {
@@ -128,10 +154,12 @@ private:
     LineBlockWriter& out_;
     const int n_;
     const std::size_t lineLength_;
+    std::uint64_t lineEnd_ = 0;
     PositionMask placed_ = 0;
     PositionMask ready_ = 0;
     std::array<int, kMaxTablePositions> waitingFor_{};
     std::array<char, kLineChunk> line_{};
+    std::vector<TailWords> tailCache_ = std::vector<TailWords>(std::size_t{1} << kTailCacheBits);
 };
 
 }  // namespace

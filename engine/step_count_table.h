@@ -10,9 +10,11 @@
 //   g(S) = sum over the same x of g(S\{x}) + e(S) * (|F(S)\S| - |S| + 1)
 //   generator steps  = sum over S of e(S) * (n - |S|)
 //   controller steps = sum over S of g(S)
-// A candidate w after a prefix P passes one more lookup than after P minus
-// its last letter exactly when w must precede nothing in P; the last term
-// takes out the candidates that are placed themselves. All modulo 2^32.
+// Why g: a candidate w passes as many lookups after P as after P', which is
+// P without its last letter x, plus one when w must precede nothing in P.
+// Summed over the w outside S that is g(S\{x}), less its term for w = x
+// (x passed all |S| - 1 lookups), plus one for each w in F(S)\S.
+// All modulo 2^32, as the counters wrap.
 #pragma once
 
 #include <cstdint>

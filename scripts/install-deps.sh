@@ -6,6 +6,8 @@ packages=(
   g++ cmake make
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core
+  clang libclang-rt-14-dev
+  desktop-file-utils dpkg-dev
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised and the sanitizer builds and
-# runs every test in both.
+# Installs what is missing, builds the optimised and the sanitizer builds,
+# runs every test in both, then runs the fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +12,6 @@ for preset in release dev; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== fuzzing"
+scripts/fuzz.sh 30

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,29 @@ TEST(Generator, CountersWrapModulo32Bits) {
     EXPECT_EQ(sink.first, "abcdefghijklmnopqrst");
     EXPECT_EQ(GeneratorSteps, 1780546988);
     EXPECT_EQ(ControllerSteps, -1101051132);
+}
+
+TEST(Generator, LongLinesComeWholeAndInOrder) {
+    // A chain a..s with t, u and v free: 22 * 21 * 20 orderings.
+    const std::string variables = "abcdefghijklmnopqrstuv";
+    std::string chain;
+    for (char c = 'a'; c < 's'; ++c) chain += {c, static_cast<char>(c + 1)};
+    Prepare(chain);
+    MemoryLines output;
+    GenerateOrderings(variables, "", output);
+    ASSERT_EQ(output.Count(), 9240u);
+    std::string previous;
+    for (std::size_t i = 0; i < output.Count(); ++i) {
+        const std::string line = output.Strings(i);
+        std::string sorted = line;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, variables) << line;
+        std::string chainPart;
+        std::copy_if(line.begin(), line.end(), std::back_inserter(chainPart), [](char c) { return c <= 's'; });
+        ASSERT_EQ(chainPart, "abcdefghijklmnopqrs") << line;
+        ASSERT_LT(previous, line);
+        previous = line;
+    }
 }
 
 TEST(CanPlaceLast, CountsPassedLookupsUpToTheFirstConflict) {

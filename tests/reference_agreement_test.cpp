@@ -155,7 +155,8 @@ std::string EveryPairBothWays() {
 
 class ReferenceAgreementWalk : public testing::TestWithParam<WalkCase> {};
 
-// Beyond the subset table, and after a given prefix, the exact walk runs.
+// Larger cases through the fast path, and the exact walk beyond the subset
+// table and after a given prefix.
 TEST_P(ReferenceAgreementWalk, SameLinesAndCounters) {
     const WalkCase& c = GetParam();
     literal::State state;
@@ -179,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"ThirtyOfOneLetterWithSelfPair", std::string(30, 'a'), "", "aa"},
         WalkCase{"LongStringWhereEveryTwoLettersClash", "abcdefghijklmnopqrstuvwxyzab", "",
                  EveryPairBothWays()},
+        WalkCase{"NineLettersSomePairs", "hgfedcbai", "", "ahbgcfhb"},
+        WalkCase{"NineWithRepeatsAndOthers", "abcab;Xde", "", "adeb;X"},
         WalkCase{"GivenPrefix", "cdb", "ae", "bcdaec"},
         WalkCase{"GivenPrefixThatBlocksEverything", "bc", "a", "bacb"}),
     [](const testing::TestParamInfo<WalkCase>& row) { return std::string(row.param.name); });

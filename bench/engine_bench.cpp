@@ -1,0 +1,172 @@
+// The engine against the word-for-word literal generator, side by side.
+//   build/release/bench/engine_bench
+// Literal runs take up to a minute each (the 4 x 4 grid); each case runs once.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "cli/stream_sink.h"
+#include "engine/line_list.h"
+#include "engine/specification_run.h"
+#include "literal_engine.h"
+
+namespace {
+
+using orderings::MemoryLines;
+
+struct Input {
+    const char* name;
+    const char* text;
+};
+
+constexpr Input kTenLetters{"10 letters, no pairs", "abcdefghij\r\n\r\n"};
+constexpr Input kElevenLetters{"11 letters, no pairs", "abcdefghijk\r\n\r\n"};
+constexpr Input kFence{"13-letter fence", "abcdefghijklm\r\nab cb cd ed ef gf gh ih ij kj kl ml\r\n"};
+constexpr Input kGrid4x4{"4x4 grid",
+                         "abcdefghijklmnop\r\n"
+                         "ab ae bc bf cd cg dh ef ei fg fj gh gk hl ij im jk jn kl ko lp mn no op\r\n"};
+constexpr Input kGrid4x5{"4x5 grid",
+                         "abcdefghijklmnopqrst\r\n"
+                         "ab af bc bg cd ch de di ej fg fk gh gl hi hm ij in jo kl kp lm lq mn mr no ns ot "
+                         "pq qr rs st\r\n"};
+constexpr Input kChain26{"26-letter chain",
+                         "abcdefghijklmnopqrstuvwxyz\r\n"
+                         "ab bc cd de ef fg gh hi ij jk kl lm mn no op pq qr rs st tu uv vw wx xy yz\r\n"};
+
+// Counts the lines it is given and keeps none.
+struct CountingSink : orderings::LineSink {
+    std::size_t lines = 0;
+    void Add(std::string_view) override { ++lines; }
+    void AddLines(std::string_view block) override {
+        for (char c : block) lines += c == '\n';
+    }
+};
+
+template <class Sink>
+void RunEngine(const Input& input, Sink& sink) {
+    const MemoryLines lines(input.text);
+    MemoryLines log;
+    orderings::RunSpecifications(lines, sink, log);
+    benchmark::DoNotOptimize(log.GetText());
+}
+
+template <class Sink>
+void RunLiteral(const Input& input, Sink& sink) {
+    const MemoryLines lines(input.text);
+    MemoryLines log;
+    literal::State literalState;
+    literal::RunSpecifications(literalState, lines, sink, log);
+    benchmark::DoNotOptimize(log.GetText());
+}
+
+void IntoMemory(benchmark::State& state, const Input& input, bool literalEngine) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        MemoryLines output;
+        if (literalEngine)
+            RunLiteral(input, output);
+        else
+            RunEngine(input, output);
+        bytes = output.Text().size();
+    }
+    state.counters["output_MiB"] = static_cast<double>(bytes) / (1 << 20);
+}
+
+// The same into a list whose memory is already there, as for a second run:
+// without the page faults of fresh memory, which cost both engines alike.
+void IntoWarmMemory(benchmark::State& state, const Input& input, bool literalEngine) {
+    MemoryLines output;
+    const auto run = [&] {
+        output.Clear();
+        if (literalEngine)
+            RunLiteral(input, output);
+        else
+            RunEngine(input, output);
+    };
+    run();
+    for (auto _ : state) run();
+    state.counters["output_MiB"] = static_cast<double>(output.Text().size()) / (1 << 20);
+}
+
+void Counted(benchmark::State& state, const Input& input, bool literalEngine) {
+    for (auto _ : state) {
+        CountingSink sink;
+        if (literalEngine)
+            RunLiteral(input, sink);
+        else
+            RunEngine(input, sink);
+        state.counters["lines"] = static_cast<double>(sink.lines);
+    }
+}
+
+// The literal generator streaming to /dev/null the way the tool streams.
+void LiteralToDevNull(benchmark::State& state, const Input& input) {
+    const int fd = ::open("/dev/null", O_WRONLY);
+    for (auto _ : state) {
+        orderings::cli::StreamSink sink(fd, false);
+        RunLiteral(input, sink);
+        sink.Flush();
+    }
+    ::close(fd);
+}
+
+// The real tool, output to /dev/null; reports its peak resident memory.
+void ToolToDevNull(benchmark::State& state, const Input& input) {
+    const std::string path = "/tmp/orderings-bench-input-" + std::to_string(::getpid());
+    std::ofstream(path, std::ios::binary) << input.text;
+    for (auto _ : state) {
+        // fork, not posix_spawn: a child sharing this process's memory until
+        // exec would inherit its peak in the figure.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execl(ORDERINGS_CLI, ORDERINGS_CLI, path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        ::wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the tool failed");
+        state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    }
+    std::remove(path.c_str());
+}
+
+void Register() {
+    const auto once = [](benchmark::internal::Benchmark* b) {
+        b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    // The tool runs first, while this process is small: a forked child
+    // counts the pages it shares with its parent until exec.
+    once(benchmark::RegisterBenchmark("engine/tool/11 letters", ToolToDevNull, kElevenLetters));
+    once(benchmark::RegisterBenchmark("engine/tool/13-letter fence", ToolToDevNull, kFence));
+    once(benchmark::RegisterBenchmark("engine/tool/4x5 grid", ToolToDevNull, kGrid4x5));
+    once(benchmark::RegisterBenchmark("engine/tool/26-letter chain", ToolToDevNull, kChain26));
+    once(benchmark::RegisterBenchmark("literal/devnull/11 letters", LiteralToDevNull, kElevenLetters));
+    once(benchmark::RegisterBenchmark("literal/devnull/13-letter fence", LiteralToDevNull, kFence));
+    once(benchmark::RegisterBenchmark("literal/memory/10 letters", IntoMemory, kTenLetters, true));
+    once(benchmark::RegisterBenchmark("engine/memory/10 letters", IntoMemory, kTenLetters, false));
+    once(benchmark::RegisterBenchmark("literal/warm memory/10 letters", IntoWarmMemory, kTenLetters, true));
+    once(benchmark::RegisterBenchmark("engine/warm memory/10 letters", IntoWarmMemory, kTenLetters, false));
+    once(benchmark::RegisterBenchmark("literal/count/4x4 grid", Counted, kGrid4x4, true));
+    once(benchmark::RegisterBenchmark("engine/count/4x4 grid", Counted, kGrid4x4, false));
+    once(benchmark::RegisterBenchmark("engine/count/4x5 grid", Counted, kGrid4x5, false));
+    once(benchmark::RegisterBenchmark("engine/count/26-letter chain", Counted, kChain26, false));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

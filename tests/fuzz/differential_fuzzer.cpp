@@ -1,0 +1,73 @@
+// The engine against the literal reference on arbitrary input text: any
+// difference in lines, their order, the counters or the log is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "capped_sink.h"
+#include "engine/line_breaks.h"
+#include "engine/line_list.h"
+#include "engine/ordering_generator.h"
+#include "engine/precedence.h"
+#include "engine/specification_run.h"
+#include "literal_engine.h"
+
+namespace {
+
+void Differ(const char* what, const std::string& engine, const std::string& reference) {
+    std::fprintf(stderr, "%s differ\nengine:    [%s]\nreference: [%s]\n", what, engine.c_str(), reference.c_str());
+    __builtin_trap();
+}
+
+// The exact walk after a one-letter prefix, which the run never asks for.
+void CompareWalkAfterPrefix(const orderings::TStrings& input) {
+    std::string variables;
+    for (char c : input.Strings(0))
+        if (c != ' ') variables += c;
+    if (variables.empty()) return;
+    const std::string pairs = input.Strings(1);
+    literal::State state;
+    orderings::ClearPrecedes();
+    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
+        orderings::SetPair(pairs[p], pairs[p + 1]);
+        if (orderings::LetterIndex(pairs[p]) >= 0 && orderings::LetterIndex(pairs[p + 1]) >= 0)
+            state.precedes[static_cast<unsigned char>(pairs[p])][static_cast<unsigned char>(pairs[p + 1])] = true;
+    }
+    orderings::GeneratorSteps = 0;
+    orderings::ControllerSteps = 0;
+    const std::string prefix = variables.substr(0, 1);
+    const std::string remaining = variables.substr(1);
+    orderings::MemoryLines fast;
+    orderings::MemoryLines reference;
+    orderings::GenerateOrderings(remaining, prefix, fast);
+    literal::GenerateOrderings(state, remaining, prefix, reference);
+    if (fast.GetText() != reference.GetText()) Differ("walk lines", fast.GetText(), reference.GetText());
+    if (orderings::GeneratorSteps != state.generatorSteps || orderings::ControllerSteps != state.controllerSteps)
+        Differ("walk counters",
+               std::to_string(orderings::GeneratorSteps) + " " + std::to_string(orderings::ControllerSteps),
+               std::to_string(state.generatorSteps) + " " + std::to_string(state.controllerSteps));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const orderings::MemoryLines input(orderings::BeforeFirstNul(bytes));
+    if (!fuzzing::VariableLinesAtMost(input, 9)) return 0;
+
+    orderings::MemoryLines engineOutput;
+    orderings::MemoryLines engineLog;
+    orderings::RunSpecifications(input, engineOutput, engineLog);
+    orderings::MemoryLines referenceOutput;
+    orderings::MemoryLines referenceLog;
+    literal::State state;
+    literal::RunSpecifications(state, input, referenceOutput, referenceLog);
+    if (engineLog.GetText() != referenceLog.GetText()) Differ("logs", engineLog.GetText(), referenceLog.GetText());
+    if (engineOutput.GetText() != referenceOutput.GetText())
+        Differ("orderings", engineOutput.GetText(), referenceOutput.GetText());
+
+    if (input.Count() >= 2) CompareWalkAfterPrefix(input);
+    return 0;
+}

@@ -1,0 +1,26 @@
+// Arbitrary bytes as input text to the run, as a loaded file would give them.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "capped_sink.h"
+#include "engine/line_breaks.h"
+#include "engine/line_list.h"
+#include "engine/specification_run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const orderings::MemoryLines input(orderings::BeforeFirstNul(bytes));
+    if (!fuzzing::VariableLinesAtMost(input, 16)) return 0;
+    fuzzing::CappedSink output(1 << 20);
+    orderings::MemoryLines log;
+    try {
+        orderings::RunSpecifications(input, output, log);
+    } catch (const fuzzing::OutputCapReached&) {
+        return 0;
+    }
+    // Every run ends in a finished line or an error line, never in a break.
+    const std::string text = log.GetText();
+    if (text.empty() || text.ends_with("\r\n") != (text.find("ERROR - ") != std::string::npos)) __builtin_trap();
+    return 0;
+}
