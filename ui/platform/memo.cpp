@@ -10,6 +10,27 @@ namespace platform {
 namespace {
 constexpr int kTextPadding = 2;  // pixels left and right of the text
 constexpr int kMarginCount = 5;
+// Events by which the user edits or moves in the text: they must see it
+// with every append in place.
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), lines_(*this) {
@@ -31,6 +52,7 @@ TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), lines_(*this) {
 void TMemo::SetCapacity(std::size_t bytes) { capacity_ = std::min(bytes, kCapacity); }
 
 bool TMemo::event(QEvent* event) {
+    if (IsUserInput(event->type())) EndAppend();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -62,6 +84,11 @@ QFont TMemo::TextFont() const {
     return text;
 }
 
+bool TMemo::viewportEvent(QEvent* event) {
+    if (IsUserInput(event->type())) EndAppend();
+    return QsciScintilla::viewportEvent(event);
+}
+
 void TMemo::paintEvent(QPaintEvent* event) {
     EndAppend();
     QsciScintilla::paintEvent(event);
@@ -87,6 +114,7 @@ void TMemo::BeginAppend() {
 void TMemo::EndAppend() {
     if (!appending_) return;
     appending_ = false;
+    lines_.Flush();
     SetWrapping(true);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     // Undo steps recorded before the appends no longer fit the text.

@@ -14,10 +14,10 @@ namespace platform {
 
 class TMemo : public QsciScintilla {
 public:
-    // The most bytes a pane holds. A full pane costs about four bytes of
-    // process memory per byte of text (text, styles, line index, gap), so
-    // this keeps a full pane near 3 GB; Scintilla's positions also stay
-    // well inside 32 bits.
+    // The most bytes a pane holds. A pane costs 2.8 to 4.3 bytes of process
+    // memory per byte of text (text, styles, line index, gap; most for
+    // 3-byte lines), so a full pane stays within about 3 GB. Scintilla's
+    // positions also stay well inside 32 bits.
     static constexpr std::size_t kCapacity = std::size_t{700} << 20;
 
     explicit TMemo(QWidget* parent = nullptr);
@@ -35,13 +35,15 @@ public:
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TMemoLines;
 
-    // Appends switch wrapping and undo off until control returns to the
-    // event loop, or until the lines are read, whichever comes first.
+    // Appends are collected, with wrapping and undo off, until control
+    // returns to the event loop, an event reaches the pane or the lines are
+    // read, whichever comes first.
     void BeginAppend();
     void EndAppend();
     void SetWrapping(bool on);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <algorithm>
+
 #include "engine/line_breaks.h"
 #include "ui/platform/memo.h"
 #include "ui/platform/platform_error.h"
@@ -16,9 +18,11 @@ constexpr char kCapacityMessage[] = "Text exceeds memo capacity";
 
 }  // namespace
 
-std::size_t TMemoLines::Length() const {
+std::size_t TMemoLines::DocumentLength() const {
     return static_cast<std::size_t>(memo_.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
 }
+
+std::size_t TMemoLines::Length() const { return DocumentLength() + pending_.size(); }
 
 std::string_view TMemoLines::Range(std::size_t begin, std::size_t end) const {
     if (end <= begin) return {};
@@ -29,15 +33,28 @@ std::string_view TMemoLines::Range(std::size_t begin, std::size_t end) const {
 }
 
 bool TMemoLines::EndsOpen() const {
-    const std::size_t length = Length();
-    return length > 0 && (length < 2 || Range(length - 2, length) != kLineBreak);
+    // The last two bytes of the text and of what is collected after it.
+    std::string tail;
+    if (pending_.size() < 2) {
+        const std::size_t length = DocumentLength();
+        tail = Range(length - std::min(length, 2 - pending_.size()), length);
+    }
+    tail += std::string_view(pending_).substr(pending_.size() - std::min<std::size_t>(pending_.size(), 2));
+    return !tail.empty() && tail != kLineBreak;
 }
 
 void TMemoLines::Append(std::string_view bytes) {
     if (bytes.empty()) return;
     memo_.BeginAppend();
-    memo_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
-                        bytes.data());
+    pending_ += bytes;
+    if (pending_.size() >= kFlushBytes) Flush();
+}
+
+void TMemoLines::Flush() {
+    if (pending_.empty()) return;
+    memo_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(pending_.size()),
+                        pending_.data());
+    std::string().swap(pending_);
 }
 
 void TMemoLines::Add(std::string_view line) {
@@ -84,7 +101,8 @@ void TMemoLines::AddLines(std::string_view block) {
 }
 
 std::string TMemoLines::GetText() const {
-    const std::size_t length = Length();
+    memo_.EndAppend();
+    const std::size_t length = DocumentLength();
     if (length == 0) return {};
     const auto* data = static_cast<const char*>(
         memo_.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
@@ -97,7 +115,8 @@ void TMemoLines::SetText(std::string_view text) {
     if (normalized == GetText()) return;
     memo_.BeginAppend();
     memo_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    Append(normalized);
+    memo_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                        static_cast<uintptr_t>(normalized.size()), normalized.data());
 }
 
 long TMemoLines::Send(unsigned int message, std::size_t wParam, long lParam) const {

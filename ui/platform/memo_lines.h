@@ -31,7 +31,15 @@ public:
     void SetText(std::string_view text) override;
 
 private:
-    std::size_t Length() const;
+    friend class TMemo;
+
+    // Appends are collected and handed to Scintilla at once: each append
+    // costs time in proportion to the whole text.
+    static constexpr std::size_t kFlushBytes = std::size_t{64} << 20;
+    void Flush();
+
+    std::size_t DocumentLength() const;
+    std::size_t Length() const;  // with what is still collected
     bool EndsOpen() const;
     void Append(std::string_view bytes);
     std::string_view Range(std::size_t begin, std::size_t end) const;
@@ -41,6 +49,7 @@ private:
     std::size_t PieceStart(std::size_t docLine, std::size_t piece) const;
 
     TMemo& memo_;
+    std::string pending_;
 };
 
 }  // namespace platform
