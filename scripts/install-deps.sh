@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   g++ cmake make
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core fonts-dejavu-extra
+  xvfb xauth
 )
 
 missing=()
