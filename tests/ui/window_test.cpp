@@ -205,6 +205,28 @@ private slots:
         QCOMPARE(form_->MemoOut->Lines().Count(), 11u);
     }
 
+    void typingRightAfterARunGoesAfterItsLines() {
+        ClickRun();
+        form_->MemoOut->setFocus();
+        QTest::keyClick(form_->MemoOut, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(form_->MemoOut, "z");
+        QCOMPARE(form_->MemoOut->Lines().GetText(), kExampleOutput + "z");
+    }
+
+    void undoAfterARunKeepsTheText() {
+        form_->MemoOut->setFocus();
+        QTest::keyClicks(form_->MemoOut, "typed");
+        ClickRun();
+        const std::string afterRun = form_->MemoOut->Lines().GetText();
+        QTest::keyClick(form_->MemoOut, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form_->MemoOut->Lines().GetText(), afterRun);
+        // Typing after the run can be undone again.
+        QTest::keyClick(form_->MemoOut, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(form_->MemoOut, "q");
+        QTest::keyClick(form_->MemoOut, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form_->MemoOut->Lines().GetText(), afterRun);
+    }
+
     void tabMovesAmongPanes_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<bool>("backward");
