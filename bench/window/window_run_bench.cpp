@@ -2,7 +2,10 @@
 // orderings of the letters) in the real window and reports how long the
 // window stays busy and how much memory the process needed at its peak.
 //
-//   window_run_bench [letters]      default: abcdefghij
+//   window_run_bench [letters] [--end]      letters default: abcdefghij
+//
+// --end also times Ctrl+End in the output pane right after the run, which
+// makes Scintilla wrap every line it has not wrapped yet.
 //
 // Run it offscreen: QT_QPA_PLATFORM=offscreen window_run_bench
 #include <QApplication>
@@ -42,7 +45,15 @@ protected:
 
 int main(int argc, char* argv[]) {
     platform::TApplication application(argc, argv);
-    const std::string letters = argc > 1 ? argv[1] : "abcdefghij";
+    std::string letters = "abcdefghij";
+    bool toEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--end") {
+            toEnd = true;
+        } else {
+            letters = argv[i];
+        }
+    }
     application.CreateForm(Form1);
     Form1->show();
     if (!QTest::qWaitForWindowExposed(Form1)) return 1;
@@ -63,12 +74,21 @@ int main(int argc, char* argv[]) {
     while (!probe.arrived) QCoreApplication::processEvents(QEventLoop::AllEvents);
     const double responsive = static_cast<double>(clock.nsecsElapsed()) / 1e9;
 
+    double end = 0;
+    if (toEnd) {
+        clock.restart();
+        QTest::keyClick(Form1->MemoOut, Qt::Key_End, Qt::ControlModifier);
+        end = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+
     const long lines = Form1->MemoOut->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
     const long bytes = Form1->MemoOut->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     std::printf("| letters | output lines | output bytes | RunIt handler s | until input s | "
-                "peak RSS MB (before run) |\n");
-    std::printf("|---|---|---|---|---|---|\n");
-    std::printf("| %s | %ld | %ld | %.3f | %.3f | %.0f (%.0f) |\n", letters.c_str(), lines, bytes,
+                "peak RSS MB (before run) |%s\n", toEnd ? " then Ctrl+End s |" : "");
+    std::printf("|---|---|---|---|---|---|%s\n", toEnd ? "---|" : "");
+    std::printf("| %s | %ld | %ld | %.3f | %.3f | %.0f (%.0f) |", letters.c_str(), lines, bytes,
                 handler, responsive, PeakMegabytes(), before);
+    if (toEnd) std::printf(" %.3f |", end);
+    std::printf("\n");
     return 0;
 }
