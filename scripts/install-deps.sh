@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(
   g++ cmake make
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core
+  qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev
+  xvfb xauth
 )
 
 missing=()
