@@ -133,6 +133,7 @@ void FileDialogsTest::opensCentredOnTheActiveWindowsScreen() {
         QCOMPARE(seen.modality, Qt::ApplicationModal);
         QVERIFY(seen.resizable);
         QCOMPARE(seen.title, dialog->Title());
+        QTRY_COMPARE(QApplication::activeWindow(), mainWindow_.get());
     }
 }
 

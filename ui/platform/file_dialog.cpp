@@ -30,7 +30,10 @@ bool TFileDialog::Execute() {
         dialog.setFixedSize(dialog.size());
     }
 
-    if (dialog.exec() != QDialog::Accepted) return false;
+    const int result = dialog.exec();
+    // Not every platform hands the activation back once the dialog is gone.
+    if (parentWindow != nullptr) parentWindow->activateWindow();
+    if (result != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
     fileName_ = chosen.first();
