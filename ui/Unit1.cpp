@@ -6,11 +6,13 @@
 
 #include "engine/specification_run.h"
 #include "ui/platform/application.h"
+#include "ui/platform/line_list_file.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
+using platform::DialogOption;
 using platform::TLabel;
 using platform::TMemo;
 using platform::TSpeedButton;
@@ -58,7 +60,40 @@ const ButtonRow kButtons[] = {
     {&TForm1::BtnRun, "BtnRun", {200, 78, 81, 49}, "RunIt", true, &TForm1::BtnRunClick},
     {&TForm1::BtnSave, "BtnSave", {200, 134, 81, 49}, "Save <-", false, &TForm1::BtnSaveClick},
 };
-// The file dialogs join here as members without a place on the form.
+// The file dialogs have no place on the form.
+struct DialogRow {
+    const char* name;
+    const char* title;
+    platform::DialogOptions options;
+};
+const DialogRow kOpenDialog{"OpenDialog1", "Load Input Data",
+                            DialogOption::FileMustExist | DialogOption::PathMustExist |
+                                DialogOption::EnableSizing};
+const DialogRow kSaveDialog{"SaveDialog1", "Save Output to file",
+                            DialogOption::PathMustExist | DialogOption::OverwritePrompt |
+                                DialogOption::EnableSizing};
+
+template <class Dialog>
+Dialog* MakeDialog(QWidget* owner, const DialogRow& row) {
+    auto* dialog = new Dialog(owner);
+    dialog->setObjectName(row.name);
+    dialog->SetTitle(row.title);
+    dialog->SetOptions(row.options);
+    return dialog;
+}
+
+// Runs a button's action; an error that escapes it ends the action and goes
+// to the application's error box.
+template <class Action>
+void ReportingErrors(Action action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        platform::Application->ShowException(error);
+    } catch (...) {
+        platform::Application->ShowException(std::runtime_error("Unknown error"));
+    }
+}
 
 }  // namespace
 
@@ -96,19 +131,25 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
         connect(button, &TSpeedButton::Click, this, row.onClick);
         this->*row.member = button;
     }
+    OpenDialog1 = MakeDialog<platform::TOpenDialog>(this, kOpenDialog);
+    SaveDialog1 = MakeDialog<platform::TSaveDialog>(this, kSaveDialog);
     MemoIn->setFocus();
 }
 
 void TForm1::BtnRunClick(QObject* /*Sender*/) {
-    try {
+    ReportingErrors([this] {
         orderings::RunSpecifications(MemoIn->Lines(), MemoOut->Lines(), MemoLog->Lines());
-    } catch (const std::exception& error) {
-        platform::Application->ShowException(error);
-    } catch (...) {
-        platform::Application->ShowException(std::runtime_error("Unknown error"));
-    }
+    });
 }
 
-void TForm1::BtnLoadClick(QObject* /*Sender*/) {}
+void TForm1::BtnLoadClick(QObject* /*Sender*/) {
+    ReportingErrors([this] {
+        if (OpenDialog1->Execute()) platform::LoadFromFile(MemoIn->Lines(), OpenDialog1->FileName());
+    });
+}
 
-void TForm1::BtnSaveClick(QObject* /*Sender*/) {}
+void TForm1::BtnSaveClick(QObject* /*Sender*/) {
+    ReportingErrors([this] {
+        if (SaveDialog1->Execute()) platform::SaveToFile(MemoOut->Lines(), SaveDialog1->FileName());
+    });
+}

@@ -265,8 +265,15 @@ private slots:
         auto* target = form_->findChild<platform::TSpeedButton*>(button);
         QCOMPARE(target->focusPolicy(), Qt::NoFocus);
         QVERIFY(target->autoRaise());
+        // Load and save ask for a file name: cancel their dialog. The window
+        // is active again, with its focus, once the dialog has gone.
+        QTimer cancel;
+        connect(&cancel, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        });
+        cancel.start(10);
         QTest::mouseClick(target, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), form_->MemoLog);
+        QTRY_COMPARE(QApplication::focusWidget(), form_->MemoLog);
     }
 
     void buttonActsOnReleaseOverIt_data() {

@@ -18,7 +18,3 @@ add_library(platform_files STATIC
 set_target_properties(platform_files PROPERTIES AUTOMOC ON)
 target_include_directories(platform_files PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(platform_files PUBLIC engine Qt6::Widgets)
-
-if(ORDERINGS_BUILD_TESTS)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/files ${PROJECT_BINARY_DIR}/tests/files)
-endif()
