@@ -1,0 +1,320 @@
+// The load and the save button of the main window, driven through the real
+// buttons, dialogs and error box.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "child_process.h"
+#include "dialog_driver.h"
+#include "ui/Unit1.h"
+#include "ui/platform/application.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kExample = "a b f g\r\na b b f\r\nv w x y z\r\nv y x v z v w v \r\n";
+const std::string kExampleOutput =
+    "abfg\r\nabgf\r\nagbf\r\ngabf\r\nwxzvy\r\nwzxvy\r\nxwzvy\r\nxzwvy\r\nzwxvy\r\nzxwvy\r\n";
+const std::string kExampleLog =
+    "Starting new specification [abfg] with 4 variables.\r\n"
+    "Generating orderings finished. With steps: generator 49; controler 58\r\n"
+    "Starting new specification [vwxyz] with 5 variables.\r\n"
+    "Generating orderings finished. With steps: generator 175; controler 307";
+const QString kBoxTitle = QStringLiteral("test_window_files");
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+std::optional<std::string> ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll().toStdString();
+}
+
+// Lowers this process's file size limit for its life; past it write() fails
+// with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{bytes, old_.rlim_max};
+        set_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool Set() const { return set_; }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool set_ = false;
+};
+
+}  // namespace
+
+class WindowFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void loadReplacesTheInputText_data();
+    void loadReplacesTheInputText();
+    void loadOfTheTextShownChangesNothing();
+    void loadThenRunGivesWhatTypingGives();
+    void saveAfterTwoRunsWritesBoth();
+    void saveOfAnEmptyPaneGivesAnEmptyFile();
+    void failureShowsItsMessage_data();
+    void failureShowsItsMessage();
+
+private:
+    QString Path(const QString& name) const { return folder_->filePath(name); }
+    QStringList FolderEntries() const {
+        return QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    void ClickLoad() { QTest::mouseClick(form_->BtnLoad, Qt::LeftButton); }
+    void ClickRun() { QTest::mouseClick(form_->BtnRun, Qt::LeftButton); }
+    void ClickSave() { QTest::mouseClick(form_->BtnSave, Qt::LeftButton); }
+    // The three panes' texts, to see that an action left them alone.
+    std::string Panes() const {
+        return form_->MemoIn->Lines().GetText() + '|' + form_->MemoOut->Lines().GetText() + '|' +
+               form_->MemoLog->Lines().GetText();
+    }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<TForm1> form_;
+};
+
+void WindowFilesTest::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void WindowFilesTest::cleanup() {
+    form_.reset();
+    folder_.reset();
+}
+
+void WindowFilesTest::cancelChangesNothing_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("load") << QStringLiteral("load") << QStringLiteral("Load Input Data");
+    QTest::newRow("save") << QStringLiteral("save") << QStringLiteral("Save Output to file");
+}
+
+void WindowFilesTest::cancelChangesNothing() {
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    ClickRun();
+    const std::string before = Panes();
+    DialogDriver driver;
+    driver.Cancel();
+
+    button == "load" ? ClickLoad() : ClickSave();
+
+    QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
+    QCOMPARE(driver.SeenWindows().size(), 1);
+    QCOMPARE(driver.SeenWindows().first().title, title);
+    QCOMPARE(Panes(), before);
+    QCOMPARE(FolderEntries(), QStringList{});
+}
+
+void WindowFilesTest::loadReplacesTheInputText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("CR LF") << QByteArray("a b\r\na b\r\n") << QByteArray("a b\r\na b\r\n");
+    QTest::newRow("LF only") << QByteArray("a b\na b\n") << QByteArray("a b\r\na b\r\n");
+    QTest::newRow("CR only") << QByteArray("a b\ra b\r") << QByteArray("a b\r\na b\r\n");
+    QTest::newRow("LF CR") << QByteArray("a b\n\ra b") << QByteArray("a b\r\n\r\na b");
+    QTest::newRow("NUL") << QByteArray("a b\r\na\0b\r\n", 10) << QByteArray("a b\r\na");
+}
+
+void WindowFilesTest::loadReplacesTheInputText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, expected);
+    WriteFile(Path("in.txt"), bytes.toStdString());
+    form_->MemoOut->Lines().SetText("out\r\n");
+    form_->MemoLog->Lines().SetText("log");
+    DialogDriver driver;
+    driver.TypeAndAccept(Path("in.txt"));
+
+    ClickLoad();
+
+    QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
+    QCOMPARE(QByteArray::fromStdString(form_->MemoIn->Lines().GetText()), expected);
+    QCOMPARE(form_->MemoOut->Lines().GetText(), "out\r\n"s);
+    QCOMPARE(form_->MemoLog->Lines().GetText(), "log"s);
+    QCOMPARE(form_->OpenDialog1->FileName(), Path("in.txt"));
+}
+
+void WindowFilesTest::loadOfTheTextShownChangesNothing() {
+    // The same lines with other line breaks; the pane's caret and undo
+    // history show whether its text was replaced.
+    WriteFile(Path("in.txt"), "a b f g\na b b f\rv w x y z\r\nv y x v z v w v \n");
+    platform::TMemo* memo = form_->MemoIn;
+    memo->setCursorPosition(2, 3);
+    DialogDriver driver;
+    driver.TypeAndAccept(Path("in.txt"));
+
+    ClickLoad();
+
+    QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
+    QCOMPARE(memo->Lines().GetText(), kExample);
+    int line = -1;
+    int index = -1;
+    memo->getCursorPosition(&line, &index);
+    QCOMPARE(line, 2);
+    QCOMPARE(index, 3);
+}
+
+void WindowFilesTest::loadThenRunGivesWhatTypingGives() {
+    WriteFile(Path("in.txt"), "a b\nb a\nx y z\nz x\n");
+    DialogDriver driver;
+    driver.TypeAndAccept(Path("in.txt"));
+    ClickLoad();
+    QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
+    ClickRun();
+    const std::string loadedOutput = form_->MemoOut->Lines().GetText();
+    const std::string loadedLog = form_->MemoLog->Lines().GetText();
+
+    cleanup();
+    init();
+    platform::TMemo* memo = form_->MemoIn;
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Delete);
+    for (const char* line : {"a b", "b a", "x y z", "z x"}) {
+        QTest::keyClicks(memo, line);
+        QTest::keyClick(memo, Qt::Key_Return);
+    }
+    QCOMPARE(memo->Lines().GetText(), "a b\r\nb a\r\nx y z\r\nz x\r\n"s);
+    ClickRun();
+
+    QCOMPARE(form_->MemoOut->Lines().GetText(), loadedOutput);
+    QCOMPARE(form_->MemoLog->Lines().GetText(), loadedLog);
+    QCOMPARE(loadedOutput, "ba\r\nyzx\r\nzxy\r\nzyx\r\n"s);
+}
+
+void WindowFilesTest::saveAfterTwoRunsWritesBoth() {
+    ClickRun();
+    ClickRun();
+    DialogDriver driver;
+    driver.TypeAndAccept(Path("out.txt"));
+
+    ClickSave();
+
+    QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
+    QCOMPARE(ReadFile(Path("out.txt")), std::optional(kExampleOutput + kExampleOutput));
+    QCOMPARE(form_->MemoLog->Lines().GetText(), kExampleLog + "\r\n" + kExampleLog);
+    QCOMPARE(form_->SaveDialog1->FileName(), Path("out.txt"));
+}
+
+void WindowFilesTest::saveOfAnEmptyPaneGivesAnEmptyFile() {
+    WriteFile(Path("out.txt"), "older text\r\n");
+    DialogDriver driver;
+    driver.TypeAndAccept(Path("out.txt"));
+    driver.Press(QMessageBox::Yes);  // replace it
+
+    ClickSave();
+
+    QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
+    QCOMPARE(ReadFile(Path("out.txt")), std::optional(""s));
+}
+
+void WindowFilesTest::failureShowsItsMessage_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("target");   // %1: the test folder
+    QTest::addColumn<QString>("setting");  // what makes the action fail
+    QTest::addColumn<QString>("message");  // %1: the full name chosen
+
+    QTest::newRow("load of a file being written")
+        << "load" << "%1/in.txt" << "exclusive lock" << "Cannot open file %1.";
+    QTest::newRow("load of a named pipe") << "load" << "%1/pipe" << "pipe" << "Cannot open file %1.";
+    QTest::newRow("load beyond the pane's capacity")
+        << "load" << "%1/in.txt" << "small pane" << "Text exceeds memo capacity.";
+    QTest::newRow("save where no file can be made")
+        << "save" << "/proc/out.txt" << "" << "Cannot create file %1.";
+    QTest::newRow("save over a file being read")
+        << "save" << "%1/old.txt" << "shared lock" << "Cannot create file %1.";
+    QTest::newRow("save that cannot write every byte")
+        << "save" << "%1/old.txt" << "file size limit" << "Stream write error.";
+}
+
+void WindowFilesTest::failureShowsItsMessage() {
+    QFETCH(QString, button);
+    QFETCH(QString, target);
+    QFETCH(QString, setting);
+    QFETCH(QString, message);
+    const QString path = target.arg(folder_->path());
+    WriteFile(Path("in.txt"), "x y\ny x\n");
+    WriteFile(Path("old.txt"), "old\r\n");
+    ClickRun();
+    const std::string before = Panes();
+    const QStringList entries = FolderEntries() + (setting == "pipe" ? QStringList{"pipe"} : QStringList{});
+
+    std::optional<LockHolder> otherProgram;
+    if (setting.endsWith(" lock")) {
+        otherProgram.emplace(setting.section(' ', 0, 0), path);
+        QVERIFY(otherProgram->Holding());
+    }
+    if (setting == "pipe") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (setting == "small pane") form_->MemoIn->SetCapacity(5);
+    std::optional<FileSizeLimit> limit;
+    if (setting == "file size limit") {
+        limit.emplace(20);
+        QVERIFY(limit->Set());
+    }
+
+    DialogDriver driver;
+    driver.TypeAndAccept(path);
+    if (path.endsWith("old.txt")) driver.Press(QMessageBox::Yes);  // replace it
+    driver.Press(QMessageBox::Ok);                                 // the error box
+    button == "load" ? ClickLoad() : ClickSave();
+    limit.reset();
+
+    QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
+    const DialogDriver::Seen& box = driver.SeenWindows().last();
+    QCOMPARE(box.text, message.arg(path));
+    QCOMPARE(box.title, kBoxTitle);
+    // Panes and files stay as they were; the dialog keeps the name chosen.
+    QCOMPARE(Panes(), before);
+    QCOMPARE(ReadFile(Path("old.txt")), std::optional("old\r\n"s));
+    QCOMPARE(FolderEntries(), entries);
+    const platform::TFileDialog* dialog = button == "load" ? static_cast<platform::TFileDialog*>(form_->OpenDialog1)
+                                                           : form_->SaveDialog1;
+    QCOMPARE(dialog->FileName(), path);
+}
+
+int main(int argc, char* argv[]) {
+    platform::TApplication application(argc, argv);
+    WindowFilesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_files.moc"
