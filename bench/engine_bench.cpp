@@ -48,20 +48,16 @@ struct CountingSink : orderings::LineSink {
     }
 };
 
-template <class Sink>
-void RunEngine(const Input& input, Sink& sink) {
+// One run of the input through the engine or the literal generator.
+void Run(const Input& input, orderings::LineSink& sink, bool literalEngine) {
     const MemoryLines lines(input.text);
     MemoryLines log;
-    orderings::RunSpecifications(lines, sink, log);
-    benchmark::DoNotOptimize(log.GetText());
-}
-
-template <class Sink>
-void RunLiteral(const Input& input, Sink& sink) {
-    const MemoryLines lines(input.text);
-    MemoryLines log;
-    literal::State literalState;
-    literal::RunSpecifications(literalState, lines, sink, log);
+    if (literalEngine) {
+        literal::State literalState;
+        literal::RunSpecifications(literalState, lines, sink, log);
+    } else {
+        orderings::RunSpecifications(lines, sink, log);
+    }
     benchmark::DoNotOptimize(log.GetText());
 }
 
@@ -69,10 +65,7 @@ void IntoMemory(benchmark::State& state, const Input& input, bool literalEngine)
     std::size_t bytes = 0;
     for (auto _ : state) {
         MemoryLines output;
-        if (literalEngine)
-            RunLiteral(input, output);
-        else
-            RunEngine(input, output);
+        Run(input, output, literalEngine);
         bytes = output.Text().size();
     }
     state.counters["output_MiB"] = static_cast<double>(bytes) / (1 << 20);
@@ -82,25 +75,18 @@ void IntoMemory(benchmark::State& state, const Input& input, bool literalEngine)
 // without the page faults of fresh memory, which cost both engines alike.
 void IntoWarmMemory(benchmark::State& state, const Input& input, bool literalEngine) {
     MemoryLines output;
-    const auto run = [&] {
+    Run(input, output, literalEngine);
+    for (auto _ : state) {
         output.Clear();
-        if (literalEngine)
-            RunLiteral(input, output);
-        else
-            RunEngine(input, output);
-    };
-    run();
-    for (auto _ : state) run();
+        Run(input, output, literalEngine);
+    }
     state.counters["output_MiB"] = static_cast<double>(output.Text().size()) / (1 << 20);
 }
 
 void Counted(benchmark::State& state, const Input& input, bool literalEngine) {
     for (auto _ : state) {
         CountingSink sink;
-        if (literalEngine)
-            RunLiteral(input, sink);
-        else
-            RunEngine(input, sink);
+        Run(input, sink, literalEngine);
         state.counters["lines"] = static_cast<double>(sink.lines);
     }
 }
@@ -110,7 +96,7 @@ void LiteralToDevNull(benchmark::State& state, const Input& input) {
     const int fd = ::open("/dev/null", O_WRONLY);
     for (auto _ : state) {
         orderings::cli::StreamSink sink(fd, false);
-        RunLiteral(input, sink);
+        Run(input, sink, true);
         sink.Flush();
     }
     ::close(fd);

@@ -177,7 +177,6 @@ private slots:
         QVERIFY(memo != nullptr);
         QVERIFY(!memo->isReadOnly());
         QVERIFY(!memo->isUtf8());
-        QCOMPARE(memo->wrapMode(), QsciScintilla::WrapWord);
         QCOMPARE(memo->eolMode(), QsciScintilla::EolWindows);
         QVERIFY(memo->verticalScrollBar()->isVisible());
         QVERIFY(!memo->horizontalScrollBar()->isVisible());
@@ -383,6 +382,46 @@ private slots:
                      .arg(variables.size()));
         QVERIFY2(QString::fromStdString(log[1]).endsWith(". char on 2. line is not in definition!"),
                  log[1].c_str());
+    }
+
+    void wideLinesFromEveryEditWrap_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("whole text") << "set";
+        QTest::newRow("added line") << "add";
+        QTest::newRow("typed") << "type";
+        QTest::newRow("break deleted") << "join";
+    }
+    void wideLinesFromEveryEditWrap() {
+        QFETCH(QString, edit);
+        platform::TMemo* memo = form_->MemoOut;
+        const QFontMetricsF metrics(memo->font());
+        // Two halves that each fit the pane and together do not.
+        std::string half;
+        while (metrics.horizontalAdvance(QString::fromStdString(half + "mm ")) < TextWidth(*memo) * 0.7) {
+            half += "mm ";
+        }
+        const std::string wide = half + half;
+        memo->setFocus();
+        if (edit == "set") {
+            memo->Lines().SetText(wide);
+        } else if (edit == "add") {
+            memo->Lines().Add(wide);
+        } else if (edit == "type") {
+            QTest::keyClicks(memo, QString::fromStdString(wide));
+        } else {
+            memo->Lines().SetText(half + "\r\n" + half);
+            QCOMPARE(memo->Lines().Count(), 2u);
+            QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_End);
+            QTest::keyClick(memo, Qt::Key_Delete);
+            QCOMPARE(memo->Lines().GetText(), wide);
+        }
+        QCOMPARE(memo->Lines().Count(), 2u);
+        QCOMPARE(memo->Lines().Strings(0) + memo->Lines().Strings(1), wide);
+        // A shorter text shows whole again.
+        memo->Lines().SetText(half);
+        QCOMPARE(memo->Lines().Count(), 1u);
+        QCOMPARE(memo->Lines().Strings(0), half);
     }
 
     void linesFollowTheLineListRules_data() {

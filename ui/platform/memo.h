@@ -34,6 +34,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -49,8 +50,20 @@ private:
     void SetWrapping(bool on);
     QFont TextFont() const;
 
+    // Wrapping is switched on once some line may be wider than the pane:
+    // until then every line shows whole, and Scintilla is spared a layout
+    // of each line (seconds for millions of lines).
+    std::size_t SafeLineBytes() const;
+    void OnModified(int position, int type, const char* text, int length);
+    void NeedWrap();
+    // For a whole new text, which is judged as it goes in.
+    void ForgetWrap();
+    void ApplyWrap();
+
     TMemoLines lines_;
     bool applyingFont_ = false;
+    bool wrapNeeded_ = false;
+    mutable double widestCharacter_ = 0;  // pixels, of the bytes drawn as glyphs
     std::size_t capacity_ = kCapacity;
     bool appending_ = false;
 };

@@ -114,6 +114,7 @@ void TMemoLines::SetText(std::string_view text) {
     if (normalized.size() > memo_.Capacity()) throw PlatformError(kCapacityMessage);
     if (normalized == GetText()) return;
     memo_.BeginAppend();
+    memo_.ForgetWrap();
     memo_.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     memo_.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
                         static_cast<uintptr_t>(normalized.size()), normalized.data());
@@ -125,6 +126,7 @@ long TMemoLines::Send(unsigned int message, std::size_t wParam, long lParam) con
 
 void TMemoLines::Wrap() const {
     memo_.EndAppend();
+    memo_.ApplyWrap();
     // Making the last line visible wraps every line still waiting for it
     // at the pane's current width; it does not scroll.
     const auto lines = static_cast<std::size_t>(Send(QsciScintillaBase::SCI_GETLINECOUNT));
