@@ -9,6 +9,8 @@ add_library(platform_files STATIC
   ${CMAKE_CURRENT_LIST_DIR}/file_dialog.h
   ${CMAKE_CURRENT_LIST_DIR}/file_dialog_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_dialog_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/file_icons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_icons.h
   ${CMAKE_CURRENT_LIST_DIR}/line_list_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_list_file.h
   ${CMAKE_CURRENT_LIST_DIR}/open_dialog.h
