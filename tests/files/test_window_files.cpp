@@ -1,6 +1,5 @@
 // The load and the save button of the main window, driven through the real
 // buttons, dialogs and error box.
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -8,13 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "child_process.h"
 #include "dialog_driver.h"
+#include "file_size_limit.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
 
@@ -43,30 +42,6 @@ std::optional<std::string> ReadFile(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     return file.readAll().toStdString();
 }
-
-// Lowers this process's file size limit for its life; past it write() fails
-// with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{bytes, old_.rlim_max};
-        set_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    bool Set() const { return set_; }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool set_ = false;
-};
 
 }  // namespace
 
