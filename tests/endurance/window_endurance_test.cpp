@@ -15,7 +15,9 @@
 
 #include "child_process.h"
 #include "dialog_driver.h"
+#include "test_file_io.h"
 #include "file_size_limit.h"
+#include "example_texts.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
 
@@ -29,25 +31,8 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kExample = "a b f g\r\na b b f\r\nv w x y z\r\nv y x v z v w v \r\n";
-const std::string kExampleOutput =
-    "abfg\r\nabgf\r\nagbf\r\ngabf\r\nwxzvy\r\nwzxvy\r\nxwzvy\r\nxzwvy\r\nzwxvy\r\nzxwvy\r\n";
-const std::string kExampleLog =
-    "Starting new specification [abfg] with 4 variables.\r\n"
-    "Generating orderings finished. With steps: generator 49; controler 58\r\n"
-    "Starting new specification [vwxyz] with 5 variables.\r\n"
-    "Generating orderings finished. With steps: generator 175; controler 307";
-
-void WriteFile(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-std::string ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(unreadable)"s;
-}
+using example::kLog;
+using example::kOutput;
 
 // Bytes of memory in use through malloc (the resident size would also
 // count freed memory the allocator keeps in pieces). Qt's pixmap cache is
@@ -159,13 +144,13 @@ void WindowEnduranceTest::manyRoundsOfLoadRunAndSave() {
     std::string output;
     std::string log;
     for (int round = 0; round < kRounds; ++round) {
-        output += kExampleOutput;
-        log += (round == 0 ? ""s : "\r\n"s) + kExampleLog;
+        output += kOutput;
+        log += (round == 0 ? ""s : "\r\n"s) + kLog;
     }
-    QCOMPARE(form_->MemoIn->Lines().GetText(), kExample);
+    QCOMPARE(form_->MemoIn->Lines().GetText(), example::kInput);
     QCOMPARE(form_->MemoOut->Lines().GetText(), output);
     QCOMPARE(form_->MemoLog->Lines().GetText(), log);
-    QCOMPARE(ReadFile(Path("out.txt")), output);
+    QCOMPARE(ReadFile(Path("out.txt")), std::optional(output));
     QCOMPARE(QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"in.txt", "out.txt"}));
     // Nothing of the dialogs' history is kept for the next start.
@@ -229,7 +214,7 @@ void WindowEnduranceTest::failureThenWorkGoesOn() {
         QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
         QCOMPARE(driver.SeenWindows().last().text, message.arg(path));
     }
-    QCOMPARE(ReadFile(Path("out.txt")), "old\r\n"s);
+    QCOMPARE(ReadFile(Path("out.txt")), std::optional("old\r\n"s));
     if (setting == "pipe") QVERIFY(QFile::remove(path));
 
     // The same window then loads, runs and saves as if nothing had happened.
@@ -244,7 +229,7 @@ void WindowEnduranceTest::failureThenWorkGoesOn() {
     QCOMPARE(form_->MemoLog->Lines().GetText(),
              "Starting new specification [xy] with 2 variables.\r\n"
              "Generating orderings finished. With steps: generator 4; controler 1"s);
-    QCOMPARE(ReadFile(Path("out.txt")), "yx\r\n"s);
+    QCOMPARE(ReadFile(Path("out.txt")), std::optional("yx\r\n"s));
 }
 
 void WindowEnduranceTest::runPastCapacityThenANormalRun() {
@@ -264,10 +249,10 @@ void WindowEnduranceTest::runPastCapacityThenANormalRun() {
 
     ClearPane(form_->MemoOut);
     ClearPane(form_->MemoLog);
-    form_->MemoIn->Lines().SetText(kExample);
+    form_->MemoIn->Lines().SetText(example::kInput);
     Run();
-    QCOMPARE(form_->MemoOut->Lines().GetText(), kExampleOutput);
-    QCOMPARE(form_->MemoLog->Lines().GetText(), kExampleLog);
+    QCOMPARE(form_->MemoOut->Lines().GetText(), kOutput);
+    QCOMPARE(form_->MemoLog->Lines().GetText(), kLog);
 }
 
 void WindowEnduranceTest::typingAndRunningNearCapacity() {
@@ -275,7 +260,7 @@ void WindowEnduranceTest::typingAndRunningNearCapacity() {
     const std::string typed = std::string(4000, 'x') + "\r\n";
     form_->MemoOut->Lines().SetText(typed);
     form_->MemoOut->SetCapacity(typed.size() + 6);
-    form_->MemoIn->SetCapacity(kExample.size() + 8);
+    form_->MemoIn->SetCapacity(example::kInput.size() + 8);
 
     // Typing is not the program's append: both panes take what is typed.
     platform::TMemo* input = form_->MemoIn;
@@ -284,7 +269,7 @@ void WindowEnduranceTest::typingAndRunningNearCapacity() {
     QTest::keyClicks(input, "ab");
     QTest::keyClick(input, Qt::Key_Return);
     QTest::keyClicks(input, "ba");
-    QCOMPARE(input->Lines().GetText(), kExample + "ab\r\nba");
+    QCOMPARE(input->Lines().GetText(), example::kInput + "ab\r\nba");
 
     RunExpectingBox("Text exceeds memo capacity.");
     QCOMPARE(form_->MemoOut->Lines().GetText(), typed + "abfg\r\n");
@@ -304,7 +289,7 @@ void WindowEnduranceTest::typingAndRunningNearCapacity() {
     ClearPane(form_->MemoLog);
     Run();
     // The text ended inside a line, so each added line goes after a break.
-    QCOMPARE(output->Lines().GetText(), typed + "abfg\r\ntyped\r\n" + kExampleOutput + "ba");
+    QCOMPARE(output->Lines().GetText(), typed + "abfg\r\ntyped\r\n" + kOutput + "ba");
     QVERIFY(form_->MemoLog->Lines().GetText().ends_with("Generating orderings finished. With steps: generator 4; controler 1"));
 }
 

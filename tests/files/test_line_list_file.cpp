@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "test_file_io.h"
 #include "child_process.h"
 #include "pane_stand_in.h"
 #include "ui/platform/line_list_file.h"
@@ -23,18 +24,6 @@ namespace {
 using namespace std::string_literals;
 
 const std::string kOldText = "old line\r\n";
-
-void WriteFile(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-std::optional<std::string> ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll().toStdString();
-}
 
 // The message of the PlatformError that `action` raises, or "no error".
 template <typename Action>

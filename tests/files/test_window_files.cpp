@@ -13,7 +13,9 @@
 
 #include "child_process.h"
 #include "dialog_driver.h"
+#include "test_file_io.h"
 #include "file_size_limit.h"
+#include "example_texts.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
 
@@ -21,27 +23,9 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kExample = "a b f g\r\na b b f\r\nv w x y z\r\nv y x v z v w v \r\n";
-const std::string kExampleOutput =
-    "abfg\r\nabgf\r\nagbf\r\ngabf\r\nwxzvy\r\nwzxvy\r\nxwzvy\r\nxzwvy\r\nzwxvy\r\nzxwvy\r\n";
-const std::string kExampleLog =
-    "Starting new specification [abfg] with 4 variables.\r\n"
-    "Generating orderings finished. With steps: generator 49; controler 58\r\n"
-    "Starting new specification [vwxyz] with 5 variables.\r\n"
-    "Generating orderings finished. With steps: generator 175; controler 307";
+using example::kLog;
+using example::kOutput;
 const QString kBoxTitle = QStringLiteral("test_window_files");
-
-void WriteFile(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-std::optional<std::string> ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll().toStdString();
-}
 
 }  // namespace
 
@@ -160,7 +144,7 @@ void WindowFilesTest::loadOfTheTextShownChangesNothing() {
     ClickLoad();
 
     QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
-    QCOMPARE(memo->Lines().GetText(), kExample);
+    QCOMPARE(memo->Lines().GetText(), example::kInput);
     int line = -1;
     int index = -1;
     memo->getCursorPosition(&line, &index);
@@ -205,8 +189,8 @@ void WindowFilesTest::saveAfterTwoRunsWritesBoth() {
     ClickSave();
 
     QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
-    QCOMPARE(ReadFile(Path("out.txt")), std::optional(kExampleOutput + kExampleOutput));
-    QCOMPARE(form_->MemoLog->Lines().GetText(), kExampleLog + "\r\n" + kExampleLog);
+    QCOMPARE(ReadFile(Path("out.txt")), std::optional(kOutput + kOutput));
+    QCOMPARE(form_->MemoLog->Lines().GetText(), kLog + "\r\n" + kLog);
     QCOMPARE(form_->SaveDialog1->FileName(), Path("out.txt"));
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/line_list.h"
+#include "example_texts.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
 #include "ui/platform/application_title.h"
@@ -24,14 +25,8 @@
 
 namespace {
 
-const std::string kExample = "a b f g\r\na b b f\r\nv w x y z\r\nv y x v z v w v \r\n";
-const std::string kExampleOutput =
-    "abfg\r\nabgf\r\nagbf\r\ngabf\r\nwxzvy\r\nwzxvy\r\nxwzvy\r\nxzwvy\r\nzwxvy\r\nzxwvy\r\n";
-const std::string kExampleLog =
-    "Starting new specification [abfg] with 4 variables.\r\n"
-    "Generating orderings finished. With steps: generator 49; controler 58\r\n"
-    "Starting new specification [vwxyz] with 5 variables.\r\n"
-    "Generating orderings finished. With steps: generator 175; controler 307";
+using example::kLog;
+using example::kOutput;
 
 std::vector<std::string> LinesOf(const orderings::TStrings& lines) {
     std::vector<std::string> result;
@@ -90,7 +85,7 @@ private slots:
     void cleanup() { form_.reset(); }
 
     void startsWithTheExampleAndEmptyPanes() {
-        QCOMPARE(form_->MemoIn->Lines().GetText(), kExample);
+        QCOMPARE(form_->MemoIn->Lines().GetText(), example::kInput);
         QCOMPARE(LinesOf(form_->MemoIn->Lines()),
                  (std::vector<std::string>{"a b f g", "a b b f", "v w x y z", "v y x v z v w v "}));
         QCOMPARE(form_->MemoOut->Lines().Count(), 0u);
@@ -186,12 +181,12 @@ private slots:
 
     void runExampleThenRunAgain() {
         ClickRun();
-        QCOMPARE(form_->MemoOut->Lines().GetText(), kExampleOutput);
-        QCOMPARE(form_->MemoLog->Lines().GetText(), kExampleLog);
+        QCOMPARE(form_->MemoOut->Lines().GetText(), kOutput);
+        QCOMPARE(form_->MemoLog->Lines().GetText(), kLog);
         ClickRun();
-        QCOMPARE(form_->MemoOut->Lines().GetText(), kExampleOutput + kExampleOutput);
-        QCOMPARE(form_->MemoLog->Lines().GetText(), kExampleLog + "\r\n" + kExampleLog);
-        QCOMPARE(form_->MemoIn->Lines().GetText(), kExample);
+        QCOMPARE(form_->MemoOut->Lines().GetText(), kOutput + kOutput);
+        QCOMPARE(form_->MemoLog->Lines().GetText(), kLog + "\r\n" + kLog);
+        QCOMPARE(form_->MemoIn->Lines().GetText(), example::kInput);
     }
 
     void runAddsToTypedText() {
@@ -209,7 +204,7 @@ private slots:
         form_->MemoOut->setFocus();
         QTest::keyClick(form_->MemoOut, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(form_->MemoOut, "z");
-        QCOMPARE(form_->MemoOut->Lines().GetText(), kExampleOutput + "z");
+        QCOMPARE(form_->MemoOut->Lines().GetText(), kOutput + "z");
     }
 
     void undoAfterARunKeepsTheText() {
@@ -550,18 +545,18 @@ private slots:
         const std::string kept = form_->MemoOut->Lines().GetText();
         QVERIFY(!kept.empty());
         QVERIFY(kept.size() <= 25u);
-        QVERIFY(kExampleOutput.starts_with(kept));
+        QVERIFY(kOutput.starts_with(kept));
         QVERIFY(kept.ends_with("\r\n"));
         // The window goes on: the panes take input, a run can start again.
         form_->MemoIn->setFocus();
         QTest::keyClicks(form_->MemoIn, "q");
         QVERIFY(form_->MemoIn->Lines().GetText().find('q') != std::string::npos);
         form_->MemoOut->SetCapacity(platform::TMemo::kCapacity);
-        form_->MemoIn->Lines().SetText(kExample);
+        form_->MemoIn->Lines().SetText(example::kInput);
         form_->MemoOut->Lines().SetText("");
         form_->MemoLog->Lines().SetText("");
         ClickRun();
-        QCOMPARE(form_->MemoOut->Lines().GetText(), kExampleOutput);
+        QCOMPARE(form_->MemoOut->Lines().GetText(), kOutput);
     }
 
     // Last: it runs the event loop until the window's close ends it.
