@@ -16,6 +16,7 @@
 #include "child_process.h"
 #include "dialog_driver.h"
 #include "test_file_io.h"
+#include "window_fixture.h"
 #include "file_size_limit.h"
 #include "example_texts.h"
 #include "ui/Unit1.h"
@@ -48,7 +49,7 @@ QString ConfigHome;
 
 }  // namespace
 
-class WindowEnduranceTest : public QObject {
+class WindowEnduranceTest : public WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -62,10 +63,6 @@ private slots:
     void typingAndRunningNearCapacity();
 
 private:
-    QString Path(const QString& name) const { return folder_->filePath(name); }
-    void ClickLoad() { QTest::mouseClick(form_->BtnLoad, Qt::LeftButton); }
-    void ClickRun() { QTest::mouseClick(form_->BtnRun, Qt::LeftButton); }
-    void ClickSave() { QTest::mouseClick(form_->BtnSave, Qt::LeftButton); }
     std::size_t PaneBytes() const {
         return form_->MemoIn->Lines().GetText().size() + form_->MemoOut->Lines().GetText().size() +
                form_->MemoLog->Lines().GetText().size();
@@ -107,23 +104,11 @@ private:
         QCOMPARE(memo->Lines().GetText(), ""s);
     }
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<TForm1> form_;
 };
 
-void WindowEnduranceTest::init() {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-}
+void WindowEnduranceTest::init() { OpenWindow(); }
 
-void WindowEnduranceTest::cleanup() {
-    form_.reset();
-    folder_.reset();
-}
+void WindowEnduranceTest::cleanup() { CloseWindow(); }
 
 void WindowEnduranceTest::manyRoundsOfLoadRunAndSave() {
     constexpr int kRounds = 200;

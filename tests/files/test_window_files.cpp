@@ -14,6 +14,7 @@
 #include "child_process.h"
 #include "dialog_driver.h"
 #include "test_file_io.h"
+#include "window_fixture.h"
 #include "file_size_limit.h"
 #include "example_texts.h"
 #include "ui/Unit1.h"
@@ -29,7 +30,7 @@ const QString kBoxTitle = QStringLiteral("test_window_files");
 
 }  // namespace
 
-class WindowFilesTest : public QObject {
+class WindowFilesTest : public WindowFixture {
     Q_OBJECT
 
 private slots:
@@ -48,36 +49,20 @@ private slots:
     void failureShowsItsMessage();
 
 private:
-    QString Path(const QString& name) const { return folder_->filePath(name); }
     QStringList FolderEntries() const {
         return QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
-    void ClickLoad() { QTest::mouseClick(form_->BtnLoad, Qt::LeftButton); }
-    void ClickRun() { QTest::mouseClick(form_->BtnRun, Qt::LeftButton); }
-    void ClickSave() { QTest::mouseClick(form_->BtnSave, Qt::LeftButton); }
     // The three panes' texts, to see that an action left them alone.
     std::string Panes() const {
         return form_->MemoIn->Lines().GetText() + '|' + form_->MemoOut->Lines().GetText() + '|' +
                form_->MemoLog->Lines().GetText();
     }
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<TForm1> form_;
 };
 
-void WindowFilesTest::init() {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    form_ = std::make_unique<TForm1>();
-    form_->show();
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-}
+void WindowFilesTest::init() { OpenWindow(); }
 
-void WindowFilesTest::cleanup() {
-    form_.reset();
-    folder_.reset();
-}
+void WindowFilesTest::cleanup() { CloseWindow(); }
 
 void WindowFilesTest::cancelChangesNothing_data() {
     QTest::addColumn<QString>("button");
