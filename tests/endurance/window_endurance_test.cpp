@@ -2,7 +2,6 @@
 // save; every file failure followed by work that must still succeed; runs
 // that fill a pane to its capacity.
 #include <malloc.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QPixmapCache>
@@ -13,11 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "child_process.h"
 #include "dialog_driver.h"
 #include "test_file_io.h"
 #include "window_fixture.h"
-#include "file_size_limit.h"
+#include "file_failures.h"
 #include "example_texts.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
@@ -151,23 +149,7 @@ void WindowEnduranceTest::manyRoundsOfLoadRunAndSave() {
     if (!kAddressSanitizer) QVERIFY2(grown <= 8 * panesGrown + (std::size_t{1} << 20), qPrintable(QString::number(grown)));
 }
 
-void WindowEnduranceTest::failureThenWorkGoesOn_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("target");   // %1: the test folder
-    QTest::addColumn<QString>("setting");  // what makes the action fail
-    QTest::addColumn<QString>("message");  // %1: the full name chosen
-
-    QTest::newRow("load of a named pipe") << "load" << "%1/pipe" << "pipe" << "Cannot open file %1.";
-    QTest::newRow("load of a file being written")
-        << "load" << "%1/in.txt" << "exclusive lock" << "Cannot open file %1.";
-    QTest::newRow("load beyond the pane's capacity")
-        << "load" << "%1/in.txt" << "small pane" << "Text exceeds memo capacity.";
-    QTest::newRow("save where no file can be made") << "save" << "/proc/out.txt" << "" << "Cannot create file %1.";
-    QTest::newRow("save over a file being read")
-        << "save" << "%1/out.txt" << "shared lock" << "Cannot create file %1.";
-    QTest::newRow("save that cannot write every byte")
-        << "save" << "%1/out.txt" << "file size limit" << "Stream write error.";
-}
+void WindowEnduranceTest::failureThenWorkGoesOn_data() { AddFileFailureRows(); }
 
 void WindowEnduranceTest::failureThenWorkGoesOn() {
     QFETCH(QString, button);
@@ -176,20 +158,10 @@ void WindowEnduranceTest::failureThenWorkGoesOn() {
     QFETCH(QString, message);
     const QString path = target.arg(folder_->path());
     WriteFile(Path("in.txt"), "x y\ny x\n");
-    WriteFile(Path("out.txt"), "old\r\n");
+    WriteFile(Path("old.txt"), "old\r\n");
     {
-        std::optional<LockHolder> otherProgram;
-        if (setting.endsWith(" lock")) {
-            otherProgram.emplace(setting.section(' ', 0, 0), path);
-            QVERIFY(otherProgram->Holding());
-        }
-        if (setting == "small pane") form_->MemoIn->SetCapacity(5);
-        if (setting == "pipe") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        std::optional<FileSizeLimit> limit;
-        if (setting == "file size limit") {
-            limit.emplace(2);
-            QVERIFY(limit->Set());
-        }
+        const FileFailureSetting failing(setting, path, *form_->MemoIn);
+        QVERIFY(failing.Ready());
         if (button == "save") Run();
         DialogDriver driver;
         driver.TypeAndAccept(path);
@@ -199,11 +171,10 @@ void WindowEnduranceTest::failureThenWorkGoesOn() {
         QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
         QCOMPARE(driver.SeenWindows().last().text, message.arg(path));
     }
-    QCOMPARE(ReadFile(Path("out.txt")), std::optional("old\r\n"s));
-    if (setting == "pipe") QVERIFY(QFile::remove(path));
+    QCOMPARE(ReadFile(Path("old.txt")), std::optional("old\r\n"s));
 
-    // The same window then loads, runs and saves as if nothing had happened.
-    form_->MemoIn->SetCapacity(platform::TMemo::kCapacity);
+    // The same window then loads, runs and saves as if nothing had happened,
+    // with the pipe, where there is one, still in the folder.
     ClearPane(form_->MemoOut);
     ClearPane(form_->MemoLog);
     Load("in.txt");

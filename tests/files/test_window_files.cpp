@@ -1,6 +1,5 @@
 // The load and the save button of the main window, driven through the real
 // buttons, dialogs and error box.
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -13,9 +12,9 @@
 
 #include "child_process.h"
 #include "dialog_driver.h"
+#include "file_failures.h"
 #include "test_file_io.h"
 #include "window_fixture.h"
-#include "file_size_limit.h"
 #include "example_texts.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
@@ -191,24 +190,7 @@ void WindowFilesTest::saveOfAnEmptyPaneGivesAnEmptyFile() {
     QCOMPARE(ReadFile(Path("out.txt")), std::optional(""s));
 }
 
-void WindowFilesTest::failureShowsItsMessage_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("target");   // %1: the test folder
-    QTest::addColumn<QString>("setting");  // what makes the action fail
-    QTest::addColumn<QString>("message");  // %1: the full name chosen
-
-    QTest::newRow("load of a file being written")
-        << "load" << "%1/in.txt" << "exclusive lock" << "Cannot open file %1.";
-    QTest::newRow("load of a named pipe") << "load" << "%1/pipe" << "pipe" << "Cannot open file %1.";
-    QTest::newRow("load beyond the pane's capacity")
-        << "load" << "%1/in.txt" << "small pane" << "Text exceeds memo capacity.";
-    QTest::newRow("save where no file can be made")
-        << "save" << "/proc/out.txt" << "" << "Cannot create file %1.";
-    QTest::newRow("save over a file being read")
-        << "save" << "%1/old.txt" << "shared lock" << "Cannot create file %1.";
-    QTest::newRow("save that cannot write every byte")
-        << "save" << "%1/old.txt" << "file size limit" << "Stream write error.";
-}
+void WindowFilesTest::failureShowsItsMessage_data() { AddFileFailureRows(); }
 
 void WindowFilesTest::failureShowsItsMessage() {
     QFETCH(QString, button);
@@ -222,25 +204,16 @@ void WindowFilesTest::failureShowsItsMessage() {
     const std::string before = Panes();
     const QStringList entries = FolderEntries() + (setting == "pipe" ? QStringList{"pipe"} : QStringList{});
 
-    std::optional<LockHolder> otherProgram;
-    if (setting.endsWith(" lock")) {
-        otherProgram.emplace(setting.section(' ', 0, 0), path);
-        QVERIFY(otherProgram->Holding());
-    }
-    if (setting == "pipe") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    if (setting == "small pane") form_->MemoIn->SetCapacity(5);
-    std::optional<FileSizeLimit> limit;
-    if (setting == "file size limit") {
-        limit.emplace(20);
-        QVERIFY(limit->Set());
-    }
+    std::optional<FileFailureSetting> failing;
+    failing.emplace(setting, path, *form_->MemoIn);
+    QVERIFY(failing->Ready());
 
     DialogDriver driver;
     driver.TypeAndAccept(path);
     if (path.endsWith("old.txt")) driver.Press(QMessageBox::Yes);  // replace it
     driver.Press(QMessageBox::Ok);                                 // the error box
     button == "load" ? ClickLoad() : ClickSave();
-    limit.reset();
+    failing.reset();
 
     QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
     const DialogDriver::Seen& box = driver.SeenWindows().last();
