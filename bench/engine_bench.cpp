@@ -27,17 +27,21 @@ struct Input {
 
 constexpr Input kTenLetters{"10 letters, no pairs", "abcdefghij\r\n\r\n"};
 constexpr Input kElevenLetters{"11 letters, no pairs", "abcdefghijk\r\n\r\n"};
-constexpr Input kFence{"13-letter fence", "abcdefghijklm\r\nab cb cd ed ef gf gh ih ij kj kl ml\r\n"};
-constexpr Input kGrid4x4{"4x4 grid",
-                         "abcdefghijklmnop\r\n"
-                         "ab ae bc bf cd cg dh ef ei fg fj gh gk hl ij im jk jn kl ko lp mn no op\r\n"};
-constexpr Input kGrid4x5{"4x5 grid",
-                         "abcdefghijklmnopqrst\r\n"
-                         "ab af bc bg cd ch de di ej fg fk gh gl hi hm ij in jo kl kp lm lq mn mr no ns ot "
-                         "pq qr rs st\r\n"};
-constexpr Input kChain26{"26-letter chain",
-                         "abcdefghijklmnopqrstuvwxyz\r\n"
-                         "ab bc cd de ef fg gh hi ij jk kl lm mn no op pq qr rs st tu uv vw wx xy yz\r\n"};
+constexpr Input kFence{"13-letter fence",
+                       "abcdefghijklm\r\nab cb cd ed ef gf gh ih ij kj kl ml\r\n"};
+constexpr Input kGrid4x4{
+    "4x4 grid",
+    "abcdefghijklmnop\r\n"
+    "ab ae bc bf cd cg dh ef ei fg fj gh gk hl ij im jk jn kl ko lp mn no op\r\n"};
+constexpr Input kGrid4x5{
+    "4x5 grid",
+    "abcdefghijklmnopqrst\r\n"
+    "ab af bc bg cd ch de di ej fg fk gh gl hi hm ij in jo kl kp lm lq mn mr no ns ot "
+    "pq qr rs st\r\n"};
+constexpr Input kChain26{
+    "26-letter chain",
+    "abcdefghijklmnopqrstuvwxyz\r\n"
+    "ab bc cd de ef fg gh hi ij jk kl lm mn no op pq qr rs st tu uv vw wx xy yz\r\n"};
 
 // Counts the lines it is given and keeps none.
 struct CountingSink : orderings::LineSink {
@@ -136,12 +140,15 @@ void Register() {
     once(benchmark::RegisterBenchmark("engine/tool/13-letter fence", ToolToDevNull, kFence));
     once(benchmark::RegisterBenchmark("engine/tool/4x5 grid", ToolToDevNull, kGrid4x5));
     once(benchmark::RegisterBenchmark("engine/tool/26-letter chain", ToolToDevNull, kChain26));
-    once(benchmark::RegisterBenchmark("literal/devnull/11 letters", LiteralToDevNull, kElevenLetters));
+    once(benchmark::RegisterBenchmark("literal/devnull/11 letters", LiteralToDevNull,
+                                      kElevenLetters));
     once(benchmark::RegisterBenchmark("literal/devnull/13-letter fence", LiteralToDevNull, kFence));
     once(benchmark::RegisterBenchmark("literal/memory/10 letters", IntoMemory, kTenLetters, true));
     once(benchmark::RegisterBenchmark("engine/memory/10 letters", IntoMemory, kTenLetters, false));
-    once(benchmark::RegisterBenchmark("literal/warm memory/10 letters", IntoWarmMemory, kTenLetters, true));
-    once(benchmark::RegisterBenchmark("engine/warm memory/10 letters", IntoWarmMemory, kTenLetters, false));
+    once(benchmark::RegisterBenchmark("literal/warm memory/10 letters", IntoWarmMemory, kTenLetters,
+                                      true));
+    once(benchmark::RegisterBenchmark("engine/warm memory/10 letters", IntoWarmMemory, kTenLetters,
+                                      false));
     once(benchmark::RegisterBenchmark("literal/count/4x4 grid", Counted, kGrid4x4, true));
     once(benchmark::RegisterBenchmark("engine/count/4x4 grid", Counted, kGrid4x4, false));
     once(benchmark::RegisterBenchmark("engine/count/4x5 grid", Counted, kGrid4x5, false));

@@ -7,7 +7,8 @@
 
 namespace orderings {
 
-StepCounts WalkOrderings(std::string_view remaining, std::string_view prefix, LineBlockWriter& out) {
+StepCounts WalkOrderings(std::string_view remaining, std::string_view prefix,
+                         LineBlockWriter& out) {
     const std::size_t n = remaining.size();
     std::string line(prefix);
     line.reserve(prefix.size() + n);

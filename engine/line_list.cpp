@@ -20,9 +20,7 @@ void LineSink::AddLines(std::string_view block) {
 }
 
 namespace {
-bool EndsOpen(const std::string& text) {
-    return !text.empty() && !text.ends_with(kLineBreak);
-}
+bool EndsOpen(const std::string& text) { return !text.empty() && !text.ends_with(kLineBreak); }
 }  // namespace
 
 void MemoryLines::Add(std::string_view line) {

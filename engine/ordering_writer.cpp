@@ -39,7 +39,9 @@ constexpr int kTailCacheBits = 9;  // 512 sets, about 0.5 MB
 class TopologicalWalk {
 public:
     TopologicalWalk(const PositionRelation& relation, LineBlockWriter& out)
-        : relation_(relation), out_(out), n_(relation.size),
+        : relation_(relation),
+          out_(out),
+          n_(relation.size),
           lineLength_(static_cast<std::size_t>(n_) + out.LineEnd().size()) {
         static_assert(kMaxTablePositions + 2 <= kLineChunk);
         assert(kTailPositions + out.LineEnd().size() <= sizeof lineEnd_);

@@ -20,7 +20,9 @@ struct PositionRelation {
     std::vector<PositionMask> successors;    // positions each must precede
     std::vector<PositionMask> predecessors;  // positions that must precede each
 
-    PositionMask All() const { return size == 32 ? ~PositionMask{0} : (PositionMask{1} << size) - 1; }
+    PositionMask All() const {
+        return size == 32 ? ~PositionMask{0} : (PositionMask{1} << size) - 1;
+    }
 };
 
 // Reads the current Precedes; letters.size() <= kMaxTablePositions.

@@ -20,9 +20,7 @@ extern std::int32_t ControllerSteps;
 
 // Index of a letter in Precedes, or -1 for any other character: such a
 // character has no cells, so it neither conflicts nor enters a pair.
-constexpr int LetterIndex(char c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' : -1;
-}
+constexpr int LetterIndex(char c) { return c >= 'a' && c <= 'z' ? c - 'a' : -1; }
 
 // Precedes for two characters, false when either has no cells.
 inline bool MustPrecede(char x, char y) {

@@ -14,7 +14,8 @@ namespace {
 std::string WithoutSpaces(std::string_view line) {
     std::string out;
     out.reserve(line.size());
-    std::copy_if(line.begin(), line.end(), std::back_inserter(out), [](char c) { return c != ' '; });
+    std::copy_if(line.begin(), line.end(), std::back_inserter(out),
+                 [](char c) { return c != ' '; });
     return out;
 }
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised and the sanitizer builds,
-# runs every test in both, then runs the fuzzers for a bounded time.
+# Installs what is missing, checks the layout of the code, builds the
+# optimised and the sanitizer builds, runs every test in both, then runs the
+# fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+scripts/check-format.sh
 jobs=$(nproc)
 for preset in release dev; do
   echo "== $preset build"

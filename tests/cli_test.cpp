@@ -87,7 +87,8 @@ protected:
 };
 
 constexpr const char* kExample = "a b f g\na b b f\nv w x y z\nv y x v z v w v \n";
-constexpr const char* kExampleOrderings = "abfg\nabgf\nagbf\ngabf\nwxzvy\nwzxvy\nxwzvy\nxzwvy\nzwxvy\nzxwvy\n";
+constexpr const char* kExampleOrderings =
+    "abfg\nabgf\nagbf\ngabf\nwxzvy\nwzxvy\nxwzvy\nxzwvy\nzwxvy\nzxwvy\n";
 constexpr const char* kExampleLog =
     "Starting new specification [abfg] with 4 variables.\n"
     "Generating orderings finished. With steps: generator 49; controler 58\n"
@@ -126,7 +127,8 @@ TEST_F(Tool, InputErrorsExitWithOne) {
     const ToolResult undefined = Run({}, "ab\nab\nab\nac\n");
     EXPECT_EQ(undefined.status, 1);
     EXPECT_EQ(undefined.out, "ab\n");
-    EXPECT_NE(undefined.err.find("ERROR - 2. char on 4. line is not in definition!\n"), std::string::npos);
+    EXPECT_NE(undefined.err.find("ERROR - 2. char on 4. line is not in definition!\n"),
+              std::string::npos);
 
     const ToolResult uneven = Run({}, "ab\n");
     EXPECT_EQ(uneven.status, 1);
@@ -134,7 +136,8 @@ TEST_F(Tool, InputErrorsExitWithOne) {
 }
 
 TEST_F(Tool, UsageErrorsExitWithTwo) {
-    for (const auto& args : {std::vector<std::string>{"--frobnicate"}, std::vector<std::string>{"a", "b"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"--frobnicate"}, std::vector<std::string>{"a", "b"}}) {
         const ToolResult result = Run(args);
         EXPECT_EQ(result.status, 2) << args[0];
         EXPECT_EQ(result.out, "");
@@ -153,7 +156,8 @@ TEST_F(Tool, MissingFileIsNamedWithTheReason) {
     const std::string missing = (dir_ / "no-such-file").string();
     const ToolResult result = Run({missing});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "orderings-cli: cannot open " + missing + ": No such file or directory\n");
+    EXPECT_EQ(result.err,
+              "orderings-cli: cannot open " + missing + ": No such file or directory\n");
 }
 
 TEST_F(Tool, UnwritableOutputExitsWithTwo) {
@@ -166,8 +170,9 @@ TEST_F(Tool, UnwritableOutputExitsWithTwo) {
         Exec({});
     }
     EXPECT_EQ(Wait(child), 2);
-    EXPECT_NE(Read(dir_ / "stderr").find("orderings-cli: cannot write output: No space left on device"),
-              std::string::npos);
+    EXPECT_NE(
+        Read(dir_ / "stderr").find("orderings-cli: cannot write output: No space left on device"),
+        std::string::npos);
 }
 
 TEST_F(Tool, ClosedPipeEndsQuietly) {
@@ -188,7 +193,8 @@ TEST_F(Tool, ClosedPipeEndsQuietly) {
     ::close(pipeFds[0]);
     EXPECT_EQ(std::string(first, sizeof first), "abcdefghij\na");
     EXPECT_EQ(Wait(child), 0);
-    EXPECT_EQ(Read(dir_ / "stderr"), "Starting new specification [abcdefghij] with 10 variables.\n");
+    EXPECT_EQ(Read(dir_ / "stderr"),
+              "Starting new specification [abcdefghij] with 10 variables.\n");
 }
 
 }  // namespace

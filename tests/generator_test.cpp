@@ -36,7 +36,6 @@ struct GeneratorCase {
 
 void PrintTo(const GeneratorCase& c, std::ostream* os) { *os << c.name; }
 
-
 class Generator : public testing::TestWithParam<GeneratorCase> {};
 
 TEST_P(Generator, ListsOrderingsAndCountsSteps) {
@@ -68,8 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         GeneratorCase{"RepeatedLetter", "aa", "", {"aa", "aa"}, 4, 2},
         GeneratorCase{"SelfPairAlone", "ab", "aa", {"ab", "ba"}, 4, 2},
         GeneratorCase{"SelfPairOnRepeatedLetter", "aab", "aa", {}, 13, 6},
-        GeneratorCase{"CharactersWithoutCells", "aB1", "aB", {"aB1", "a1B", "Ba1", "B1a", "1aB", "1Ba"},
-                      15, 18}),
+        GeneratorCase{"CharactersWithoutCells",
+                      "aB1",
+                      "aB",
+                      {"aB1", "a1B", "Ba1", "B1a", "1aB", "1Ba"},
+                      15,
+                      18}),
     [](const testing::TestParamInfo<GeneratorCase>& row) { return std::string(row.param.name); });
 
 TEST(Generator, AddsToCountersAndOutputWithoutResetting) {
@@ -119,7 +122,8 @@ TEST(Generator, LongLinesComeWholeAndInOrder) {
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(sorted, variables) << line;
         std::string chainPart;
-        std::copy_if(line.begin(), line.end(), std::back_inserter(chainPart), [](char c) { return c <= 's'; });
+        std::copy_if(line.begin(), line.end(), std::back_inserter(chainPart),
+                     [](char c) { return c <= 's'; });
         ASSERT_EQ(chainPart, "abcdefghijklmnopqrs") << line;
         ASSERT_LT(previous, line);
         previous = line;

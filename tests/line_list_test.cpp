@@ -1,10 +1,11 @@
+#include "engine/line_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/line_breaks.h"
-#include "engine/line_list.h"
 
 namespace orderings {
 namespace {
@@ -18,7 +19,6 @@ struct LineListCase {
 };
 
 void PrintTo(const LineListCase& c, std::ostream* os) { *os << c.name; }
-
 
 class LineListRules : public testing::TestWithParam<LineListCase> {};
 
@@ -55,11 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineListCase{"OneLineWithBreak", "x\r\n", {}, "x\r\n", {"x"}},
         LineListCase{"TwoBreaksLeaveAnEmptyLine", "x\r\n\r\n", {}, "x\r\n\r\n", {"x", ""}},
         LineListCase{"OnlyABreak", "\r\n", {}, "\r\n", {""}},
-        LineListCase{"LoneBreaksBecomeCrLf", "a\nb\rc\r\n\n\rd", {}, "a\r\nb\r\nc\r\n\r\n\r\nd",
+        LineListCase{"LoneBreaksBecomeCrLf",
+                     "a\nb\rc\r\n\n\rd",
+                     {},
+                     "a\r\nb\r\nc\r\n\r\n\r\nd",
                      {"a", "b", "c", "", "", "d"}},
         LineListCase{"AddToEmpty", "", {"a", "b"}, "a\r\nb\r\n", {"a", "b"}},
         LineListCase{"AddAfterBreak", "x\r\n", {"a"}, "x\r\na\r\n", {"x", "a"}},
-        LineListCase{"AddToOpenLinePutsBreakFirst", "x", {"a", "b"}, "x\r\na\r\nb", {"x", "a", "b"}},
+        LineListCase{
+            "AddToOpenLinePutsBreakFirst", "x", {"a", "b"}, "x\r\na\r\nb", {"x", "a", "b"}},
         LineListCase{"EmptyAddClosesOpenLine", "x", {"", "a"}, "x\r\na\r\n", {"x", "a"}},
         LineListCase{"EmptyAddToEmpty", "", {""}, "\r\n", {""}},
         LineListCase{"EmptyAddsAfterBreak", "x\r\n", {"", ""}, "x\r\n\r\n\r\n", {"x", "", ""}}),

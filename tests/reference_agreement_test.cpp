@@ -66,9 +66,12 @@ public:
 
     std::string Break() {
         switch (Pick(0, 5)) {
-            case 0: return "\n";
-            case 1: return "\r";
-            default: return "\r\n";
+            case 0:
+                return "\n";
+            case 1:
+                return "\r";
+            default:
+                return "\r\n";
         }
     }
 
@@ -86,7 +89,8 @@ struct RunResult {
     std::string log;
 };
 
-RunResult RunEngine(const std::string& text, const std::string& typedOut, const std::string& typedLog) {
+RunResult RunEngine(const std::string& text, const std::string& typedOut,
+                    const std::string& typedLog) {
     const MemoryLines input(text);
     MemoryLines output(typedOut);
     MemoryLines log(typedLog);
@@ -94,7 +98,8 @@ RunResult RunEngine(const std::string& text, const std::string& typedOut, const 
     return {output.GetText(), log.GetText()};
 }
 
-RunResult RunReference(const std::string& text, const std::string& typedOut, const std::string& typedLog) {
+RunResult RunReference(const std::string& text, const std::string& typedOut,
+                       const std::string& typedLog) {
     const MemoryLines input(text);
     MemoryLines output(typedOut);
     MemoryLines log(typedLog);
@@ -129,7 +134,8 @@ void SetBoth(literal::State& state, std::string_view pairs) {
     for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
         SetPair(pairs[p], pairs[p + 1]);
         if (LetterIndex(pairs[p]) >= 0 && LetterIndex(pairs[p + 1]) >= 0)
-            state.precedes[static_cast<unsigned char>(pairs[p])][static_cast<unsigned char>(pairs[p + 1])] = true;
+            state.precedes[static_cast<unsigned char>(pairs[p])]
+                          [static_cast<unsigned char>(pairs[p + 1])] = true;
     }
 }
 
@@ -141,7 +147,6 @@ struct WalkCase {
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
-
 
 // Every two distinct letters must precede each other: only single letters
 // are ever accepted, so the literal search stays short on a long string.
@@ -176,14 +181,13 @@ TEST_P(ReferenceAgreementWalk, SameLinesAndCounters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReferenceAgreementWalk,
-    testing::Values(
-        WalkCase{"ThirtyOfOneLetterWithSelfPair", std::string(30, 'a'), "", "aa"},
-        WalkCase{"LongStringWhereEveryTwoLettersClash", "abcdefghijklmnopqrstuvwxyzab", "",
-                 EveryPairBothWays()},
-        WalkCase{"NineLettersSomePairs", "hgfedcbai", "", "ahbgcfhb"},
-        WalkCase{"NineWithRepeatsAndOthers", "abcab;Xde", "", "adeb;X"},
-        WalkCase{"GivenPrefix", "cdb", "ae", "bcdaec"},
-        WalkCase{"GivenPrefixThatBlocksEverything", "bc", "a", "bacb"}),
+    testing::Values(WalkCase{"ThirtyOfOneLetterWithSelfPair", std::string(30, 'a'), "", "aa"},
+                    WalkCase{"LongStringWhereEveryTwoLettersClash", "abcdefghijklmnopqrstuvwxyzab",
+                             "", EveryPairBothWays()},
+                    WalkCase{"NineLettersSomePairs", "hgfedcbai", "", "ahbgcfhb"},
+                    WalkCase{"NineWithRepeatsAndOthers", "abcab;Xde", "", "adeb;X"},
+                    WalkCase{"GivenPrefix", "cdb", "ae", "bcdaec"},
+                    WalkCase{"GivenPrefixThatBlocksEverything", "bc", "a", "bacb"}),
     [](const testing::TestParamInfo<WalkCase>& row) { return std::string(row.param.name); });
 
 TEST(ReferenceAgreement, ExactWalkOnGeneratedRelations) {
@@ -200,7 +204,8 @@ TEST(ReferenceAgreement, ExactWalkOnGeneratedRelations) {
         out.Flush();
         MemoryLines reference;
         literal::GenerateOrderings(state, variables, "", reference);
-        ASSERT_EQ(fast.GetText(), reference.GetText()) << testing::PrintToString(variables) << " " << pairs;
+        ASSERT_EQ(fast.GetText(), reference.GetText())
+            << testing::PrintToString(variables) << " " << pairs;
         ASSERT_EQ(static_cast<std::int32_t>(steps.generator), state.generatorSteps);
         ASSERT_EQ(static_cast<std::int32_t>(steps.controller), state.controllerSteps);
     }

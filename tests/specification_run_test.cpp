@@ -1,9 +1,10 @@
+#include "engine/specification_run.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/line_list.h"
-#include "engine/specification_run.h"
 
 namespace orderings {
 namespace {
@@ -25,7 +26,6 @@ struct RunCase {
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
-
 
 class Run : public testing::TestWithParam<RunCase> {};
 

@@ -50,7 +50,9 @@ const LabelRow kLabels[] = {
     {&TForm1::Label3, "Label3", {8, 190, 18, 13}, "Log"},
 };
 const MemoRow kMemos[] = {
-    {&TForm1::MemoIn, "MemoIn", {8, 22, 185, 161},
+    {&TForm1::MemoIn,
+     "MemoIn",
+     {8, 22, 185, 161},
      "a b f g\r\na b b f\r\nv w x y z\r\nv y x v z v w v \r\n"},
     {&TForm1::MemoOut, "MemoOut", {288, 22, 185, 161}, ""},
     {&TForm1::MemoLog, "MemoLog", {40, 190, 433, 58}, ""},
@@ -66,12 +68,12 @@ struct DialogRow {
     const char* title;
     platform::DialogOptions options;
 };
-const DialogRow kOpenDialog{"OpenDialog1", "Load Input Data",
-                            DialogOption::FileMustExist | DialogOption::PathMustExist |
-                                DialogOption::EnableSizing};
-const DialogRow kSaveDialog{"SaveDialog1", "Save Output to file",
-                            DialogOption::PathMustExist | DialogOption::OverwritePrompt |
-                                DialogOption::EnableSizing};
+const DialogRow kOpenDialog{
+    "OpenDialog1", "Load Input Data",
+    DialogOption::FileMustExist | DialogOption::PathMustExist | DialogOption::EnableSizing};
+const DialogRow kSaveDialog{
+    "SaveDialog1", "Save Output to file",
+    DialogOption::PathMustExist | DialogOption::OverwritePrompt | DialogOption::EnableSizing};
 
 template <class Dialog>
 Dialog* MakeDialog(QWidget* owner, const DialogRow& row) {
@@ -144,7 +146,8 @@ void TForm1::BtnRunClick(QObject* /*Sender*/) {
 
 void TForm1::BtnLoadClick(QObject* /*Sender*/) {
     ReportingErrors([this] {
-        if (OpenDialog1->Execute()) platform::LoadFromFile(MemoIn->Lines(), OpenDialog1->FileName());
+        if (OpenDialog1->Execute())
+            platform::LoadFromFile(MemoIn->Lines(), OpenDialog1->FileName());
     });
 }
 

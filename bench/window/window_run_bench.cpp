@@ -8,11 +8,11 @@
 // makes Scintilla wrap every line it has not wrapped yet.
 //
 // Run it offscreen: QT_QPA_PLATFORM=offscreen window_run_bench
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -83,8 +83,10 @@ int main(int argc, char* argv[]) {
 
     const long lines = Form1->MemoOut->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
     const long bytes = Form1->MemoOut->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    std::printf("| letters | output lines | output bytes | RunIt handler s | until input s | "
-                "peak RSS MB (before run) |%s\n", toEnd ? " then Ctrl+End s |" : "");
+    std::printf(
+        "| letters | output lines | output bytes | RunIt handler s | until input s | "
+        "peak RSS MB (before run) |%s\n",
+        toEnd ? " then Ctrl+End s |" : "");
     std::printf("|---|---|---|---|---|---|%s\n", toEnd ? "---|" : "");
     std::printf("| %s | %ld | %ld | %.3f | %.3f | %.0f (%.0f) |", letters.c_str(), lines, bytes,
                 handler, responsive, PeakMegabytes(), before);

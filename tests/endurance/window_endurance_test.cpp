@@ -4,21 +4,22 @@
 #include <malloc.h>
 
 #include <QDir>
-#include <QPixmapCache>
 #include <QFile>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "dialog_driver.h"
-#include "test_file_io.h"
-#include "window_fixture.h"
-#include "file_failures.h"
 #include "example_texts.h"
+#include "file_failures.h"
+#include "test_file_io.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
+#include "window_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;  // its quarantine keeps freed memory
@@ -101,7 +102,6 @@ private:
         QTest::keyClick(memo, Qt::Key_Delete);
         QCOMPARE(memo->Lines().GetText(), ""s);
     }
-
 };
 
 void WindowEnduranceTest::init() { OpenWindow(); }
@@ -134,19 +134,23 @@ void WindowEnduranceTest::manyRoundsOfLoadRunAndSave() {
     QCOMPARE(form_->MemoOut->Lines().GetText(), output);
     QCOMPARE(form_->MemoLog->Lines().GetText(), log);
     QCOMPARE(ReadFile(Path("out.txt")), std::optional(output));
-    QCOMPARE(QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (QStringList{"in.txt", "out.txt"}));
+    QCOMPARE(
+        QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"in.txt", "out.txt"}));
     // Nothing of the dialogs' history is kept for the next start.
-    QCOMPARE(QDir(ConfigHome).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
+    QCOMPARE(QDir(ConfigHome).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{});
 
     // What the window keeps beyond its panes' text does not grow per round.
     // A pane costs a few bytes of memory per byte of text; the slack covers
     // allocator noise, below what 360 dialogs would leave at 3 KiB each.
     const std::size_t grown = HeapInUse() - std::min(HeapInUse(), heapAfterSettling);
     const std::size_t panesGrown = PaneBytes() - panesAfterSettling;
-    qInfo("heap in use after %d rounds: %zu KiB, after %d: %zu KiB; panes grew by %zu KiB", kSettleRounds,
-          heapAfterSettling / 1024, kRounds, HeapInUse() / 1024, panesGrown / 1024);
-    if (!kAddressSanitizer) QVERIFY2(grown <= 8 * panesGrown + (std::size_t{1} << 20), qPrintable(QString::number(grown)));
+    qInfo("heap in use after %d rounds: %zu KiB, after %d: %zu KiB; panes grew by %zu KiB",
+          kSettleRounds, heapAfterSettling / 1024, kRounds, HeapInUse() / 1024, panesGrown / 1024);
+    if (!kAddressSanitizer)
+        QVERIFY2(grown <= 8 * panesGrown + (std::size_t{1} << 20),
+                 qPrintable(QString::number(grown)));
 }
 
 void WindowEnduranceTest::failureThenWorkGoesOn_data() { AddFileFailureRows(); }
@@ -201,7 +205,8 @@ void WindowEnduranceTest::runPastCapacityThenANormalRun() {
     QVERIFY(kept.size() <= kSmallPane);
     QCOMPARE(kept.size() % 11, 0u);
     QVERIFY(kept.starts_with("abcdefghi\r\nabcdefgih\r\n"));
-    QCOMPARE(form_->MemoLog->Lines().GetText(), "Starting new specification [abcdefghi] with 9 variables.\r\n"s);
+    QCOMPARE(form_->MemoLog->Lines().GetText(),
+             "Starting new specification [abcdefghi] with 9 variables.\r\n"s);
 
     ClearPane(form_->MemoOut);
     ClearPane(form_->MemoLog);
@@ -229,7 +234,8 @@ void WindowEnduranceTest::typingAndRunningNearCapacity() {
 
     RunExpectingBox("Text exceeds memo capacity.");
     QCOMPARE(form_->MemoOut->Lines().GetText(), typed + "abfg\r\n");
-    QVERIFY(form_->MemoLog->Lines().GetText().starts_with("Starting new specification [abfg] with 4 variables.\r\n"));
+    QVERIFY(form_->MemoLog->Lines().GetText().starts_with(
+        "Starting new specification [abfg] with 4 variables.\r\n"));
 
     // Typed text past the capacity is kept; the next run's first append fails.
     platform::TMemo* output = form_->MemoOut;
@@ -246,7 +252,8 @@ void WindowEnduranceTest::typingAndRunningNearCapacity() {
     Run();
     // The text ended inside a line, so each added line goes after a break.
     QCOMPARE(output->Lines().GetText(), typed + "abfg\r\ntyped\r\n" + kOutput + "ba");
-    QVERIFY(form_->MemoLog->Lines().GetText().ends_with("Generating orderings finished. With steps: generator 4; controler 1"));
+    QVERIFY(form_->MemoLog->Lines().GetText().ends_with(
+        "Generating orderings finished. With steps: generator 4; controler 1"));
 }
 
 int main(int argc, char* argv[]) {

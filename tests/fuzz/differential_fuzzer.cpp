@@ -17,7 +17,8 @@
 namespace {
 
 void Differ(const char* what, const std::string& engine, const std::string& reference) {
-    std::fprintf(stderr, "%s differ\nengine:    [%s]\nreference: [%s]\n", what, engine.c_str(), reference.c_str());
+    std::fprintf(stderr, "%s differ\nengine:    [%s]\nreference: [%s]\n", what, engine.c_str(),
+                 reference.c_str());
     __builtin_trap();
 }
 
@@ -33,7 +34,8 @@ void CompareWalkAfterPrefix(const orderings::TStrings& input) {
     for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
         orderings::SetPair(pairs[p], pairs[p + 1]);
         if (orderings::LetterIndex(pairs[p]) >= 0 && orderings::LetterIndex(pairs[p + 1]) >= 0)
-            state.precedes[static_cast<unsigned char>(pairs[p])][static_cast<unsigned char>(pairs[p + 1])] = true;
+            state.precedes[static_cast<unsigned char>(pairs[p])]
+                          [static_cast<unsigned char>(pairs[p + 1])] = true;
     }
     orderings::GeneratorSteps = 0;
     orderings::ControllerSteps = 0;
@@ -43,10 +45,13 @@ void CompareWalkAfterPrefix(const orderings::TStrings& input) {
     orderings::MemoryLines reference;
     orderings::GenerateOrderings(remaining, prefix, fast);
     literal::GenerateOrderings(state, remaining, prefix, reference);
-    if (fast.GetText() != reference.GetText()) Differ("walk lines", fast.GetText(), reference.GetText());
-    if (orderings::GeneratorSteps != state.generatorSteps || orderings::ControllerSteps != state.controllerSteps)
+    if (fast.GetText() != reference.GetText())
+        Differ("walk lines", fast.GetText(), reference.GetText());
+    if (orderings::GeneratorSteps != state.generatorSteps ||
+        orderings::ControllerSteps != state.controllerSteps)
         Differ("walk counters",
-               std::to_string(orderings::GeneratorSteps) + " " + std::to_string(orderings::ControllerSteps),
+               std::to_string(orderings::GeneratorSteps) + " " +
+                   std::to_string(orderings::ControllerSteps),
                std::to_string(state.generatorSteps) + " " + std::to_string(state.controllerSteps));
 }
 
@@ -64,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orderings::MemoryLines referenceLog;
     literal::State state;
     literal::RunSpecifications(state, input, referenceOutput, referenceLog);
-    if (engineLog.GetText() != referenceLog.GetText()) Differ("logs", engineLog.GetText(), referenceLog.GetText());
+    if (engineLog.GetText() != referenceLog.GetText())
+        Differ("logs", engineLog.GetText(), referenceLog.GetText());
     if (engineOutput.GetText() != referenceOutput.GetText())
         Differ("orderings", engineOutput.GetText(), referenceOutput.GetText());
 

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Every run ends in a finished line or an error line, never in a break.
     const std::string text = log.GetText();
-    if (text.empty() || text.ends_with("\r\n") != (text.find("ERROR - ") != std::string::npos)) __builtin_trap();
+    if (text.empty() || text.ends_with("\r\n") != (text.find("ERROR - ") != std::string::npos))
+        __builtin_trap();
     return 0;
 }

@@ -12,7 +12,8 @@ bool IsLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 bool Lookup(const State& state, char x, char y) {
     // No cells outside 'a'..'z': such a lookup finds no conflict.
-    return IsLetter(x) && IsLetter(y) && state.precedes[static_cast<unsigned char>(x)][static_cast<unsigned char>(y)];
+    return IsLetter(x) && IsLetter(y) &&
+           state.precedes[static_cast<unsigned char>(x)][static_cast<unsigned char>(y)];
 }
 
 }  // namespace
@@ -74,14 +75,15 @@ void RunSpecifications(State& state, const orderings::TStrings& input, orderings
                 if (line[k] != ' ') c += line[k];
             for (std::size_t p = 0; p < c.size(); ++p) {
                 if (c[p] != ';' && v.find(c[p]) == std::string::npos) {
-                    log.Add("ERROR - " + std::to_string(p + 1) + ". char on " + std::to_string(i + 1) +
-                            ". line is not in definition!");
+                    log.Add("ERROR - " + std::to_string(p + 1) + ". char on " +
+                            std::to_string(i + 1) + ". line is not in definition!");
                     return;
                 }
             }
             while (c.size() >= 2) {
                 if (IsLetter(c[0]) && IsLetter(c[1]))
-                    state.precedes[static_cast<unsigned char>(c[0])][static_cast<unsigned char>(c[1])] = true;
+                    state.precedes[static_cast<unsigned char>(c[0])]
+                                  [static_cast<unsigned char>(c[1])] = true;
                 c.erase(0, 2);
             }
             GenerateOrderings(state, v, "", output);

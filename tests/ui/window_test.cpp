@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -263,7 +263,8 @@ private slots:
         // is active again, with its focus, once the dialog has gone.
         QTimer cancel;
         connect(&cancel, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
         });
         cancel.start(10);
         QTest::mouseClick(target, Qt::LeftButton);
@@ -295,8 +296,8 @@ private slots:
             QTest::mousePress(button, Qt::LeftButton, {}, inside);
             QTest::mouseRelease(button, Qt::LeftButton, {}, inside);
             QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(inside),
-                               QPointF(button->mapToGlobal(inside)), Qt::LeftButton,
-                               Qt::LeftButton, Qt::NoModifier);
+                               QPointF(button->mapToGlobal(inside)), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
             QApplication::sendEvent(button, &second);
             QTest::mouseRelease(button, Qt::LeftButton, {}, inside);
         } else {
@@ -392,7 +393,8 @@ private slots:
         const QFontMetricsF metrics(memo->font());
         // Two halves that each fit the pane and together do not.
         std::string half;
-        while (metrics.horizontalAdvance(QString::fromStdString(half + "mm ")) < TextWidth(*memo) * 0.7) {
+        while (metrics.horizontalAdvance(QString::fromStdString(half + "mm ")) <
+               TextWidth(*memo) * 0.7) {
             half += "mm ";
         }
         const std::string wide = half + half;
@@ -460,11 +462,16 @@ private slots:
     void titleFromProgramFile_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/orderings" << "orderings";
-        QTest::newRow("extension and capitals") << "/opt/ORDERINGS.EXE" << "Orderings";
-        QTest::newRow("cut at first dot") << "/x/My.Tool.v2" << "My";
-        QTest::newRow("folder with dot") << "/a.b/Tool" << "Tool";
-        QTest::newRow("only an extension") << "/x/.hidden" << "";
+        QTest::newRow("plain") << "/usr/bin/orderings"
+                               << "orderings";
+        QTest::newRow("extension and capitals") << "/opt/ORDERINGS.EXE"
+                                                << "Orderings";
+        QTest::newRow("cut at first dot") << "/x/My.Tool.v2"
+                                          << "My";
+        QTest::newRow("folder with dot") << "/a.b/Tool"
+                                         << "Tool";
+        QTest::newRow("only an extension") << "/x/.hidden"
+                                           << "";
     }
     void titleFromProgramFile() {
         QFETCH(QString, path);
@@ -475,15 +482,22 @@ private slots:
     void errorBox_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("file name gets a period")
-            << "Cannot open file /tmp/in.txt" << "Cannot open file /tmp/in.txt.";
-        QTest::newRow("letter") << "Stream write error" << "Stream write error.";
-        QTest::newRow("period stays single") << "Done." << "Done.";
-        QTest::newRow("comma comes before period") << "odd," << "odd,";
-        QTest::newRow("dash comes before period") << "odd-" << "odd-";
-        QTest::newRow("slash comes after period") << "dir/" << "dir/.";
-        QTest::newRow("bang comes before period") << "stop!" << "stop!";
-        QTest::newRow("non-ASCII last character") << "caf\u00e9" << "caf\u00e9.";
+        QTest::newRow("file name gets a period") << "Cannot open file /tmp/in.txt"
+                                                 << "Cannot open file /tmp/in.txt.";
+        QTest::newRow("letter") << "Stream write error"
+                                << "Stream write error.";
+        QTest::newRow("period stays single") << "Done."
+                                             << "Done.";
+        QTest::newRow("comma comes before period") << "odd,"
+                                                   << "odd,";
+        QTest::newRow("dash comes before period") << "odd-"
+                                                  << "odd-";
+        QTest::newRow("slash comes after period") << "dir/"
+                                                  << "dir/.";
+        QTest::newRow("bang comes before period") << "stop!"
+                                                  << "stop!";
+        QTest::newRow("non-ASCII last character") << "caf\u00e9"
+                                                  << "caf\u00e9.";
     }
     void errorBox() {
         QFETCH(QString, message);
@@ -493,7 +507,8 @@ private slots:
         platform::Application->ShowException(platform::PlatformError(message.toStdString()));
         QVERIFY(seen.found);
         QCOMPARE(seen.text, shown);
-        QCOMPARE(seen.title, platform::TitleFromProgramFile(QCoreApplication::applicationFilePath()));
+        QCOMPARE(seen.title,
+                 platform::TitleFromProgramFile(QCoreApplication::applicationFilePath()));
         QCOMPARE(seen.title, "ui_window_test");
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons, 1);
@@ -513,9 +528,15 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("block");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("closed") << "ab\r\n" << "cd\r\nef\r\ngh\r\n" << "ab\r\ncd\r\nef\r\n";
-        QTest::newRow("open") << "ab" << "cd\r\nef\r\ngh\r\n" << "ab\r\ncd\r\nef";
-        QTest::newRow("nothing fits") << "abcdefghi" << "cd\r\n" << "abcdefghi";
+        QTest::newRow("closed") << "ab\r\n"
+                                << "cd\r\nef\r\ngh\r\n"
+                                << "ab\r\ncd\r\nef\r\n";
+        QTest::newRow("open") << "ab"
+                              << "cd\r\nef\r\ngh\r\n"
+                              << "ab\r\ncd\r\nef";
+        QTest::newRow("nothing fits") << "abcdefghi"
+                                      << "cd\r\n"
+                                      << "abcdefghi";
     }
     void appendsBeyondCapacityKeepWholeLines() {
         QFETCH(QString, start);

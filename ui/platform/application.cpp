@@ -31,8 +31,8 @@ QString TApplication::Title() const {
 void TApplication::ShowException(const std::exception& error) {
     QWidget* owner = QApplication::activeWindow();
     if (owner == nullptr) owner = mainForm_;
-    QMessageBox box(QMessageBox::Critical, Title(),
-                    QString::fromUtf8(ErrorBoxText(error.what())), QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Critical, Title(), QString::fromUtf8(ErrorBoxText(error.what())),
+                    QMessageBox::Ok, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -1,9 +1,10 @@
-#include "dialog_placement.h"
+#include "ui/platform/dialog_placement.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
 #include <algorithm>
 
 namespace platform {

@@ -1,13 +1,14 @@
-#include "file_dialog.h"
+#include "ui/platform/file_dialog.h"
 
 #include <QApplication>
 #include <QStringList>
 
-#include "file_dialog_window.h"
+#include "ui/platform/file_dialog_window.h"
 
 namespace platform {
 
-TFileDialog::TFileDialog(QWidget* owner, QFileDialog::AcceptMode mode) : QObject(owner), mode_(mode) {}
+TFileDialog::TFileDialog(QWidget* owner, QFileDialog::AcceptMode mode)
+    : QObject(owner), mode_(mode) {}
 
 bool TFileDialog::Execute() {
     auto* owner = qobject_cast<QWidget*>(parent());
@@ -16,9 +17,11 @@ bool TFileDialog::Execute() {
 
     FileDialogWindow dialog(parentWindow, owner, options_.testFlag(DialogOption::PathMustExist));
     dialog.setAcceptMode(mode_);
-    const bool mustExist = mode_ == QFileDialog::AcceptOpen && options_.testFlag(DialogOption::FileMustExist);
+    const bool mustExist =
+        mode_ == QFileDialog::AcceptOpen && options_.testFlag(DialogOption::FileMustExist);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options_.testFlag(DialogOption::OverwritePrompt));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                     !options_.testFlag(DialogOption::OverwritePrompt));
     if (!title_.isEmpty()) dialog.setWindowTitle(title_);
     if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
     dialog.setWindowModality(Qt::ApplicationModal);

@@ -1,4 +1,4 @@
-#include "file_dialog_window.h"
+#include "ui/platform/file_dialog_window.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,8 +7,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "dialog_placement.h"
-#include "file_icons.h"
+#include "ui/platform/dialog_placement.h"
+#include "ui/platform/file_icons.h"
 
 namespace platform {
 
@@ -32,7 +32,9 @@ QWidget* WithSettingsOfThisRun(QWidget* parent) {
 }  // namespace
 
 FileDialogWindow::FileDialogWindow(QWidget* parent, QWidget* mainWindow, bool pathMustExist)
-    : QFileDialog(WithSettingsOfThisRun(parent)), mainWindow_(mainWindow), pathMustExist_(pathMustExist) {
+    : QFileDialog(WithSettingsOfThisRun(parent)),
+      mainWindow_(mainWindow),
+      pathMustExist_(pathMustExist) {
     // Qt's own dialog behaves the same on every desktop; set before anything else.
     setOption(QFileDialog::DontUseNativeDialog);
     // Shared, and alive to the end: the dialog's background thread may
@@ -47,9 +49,10 @@ void FileDialogWindow::accept() {
         if (!files.isEmpty()) {
             const QFileInfo chosen(files.first());
             if (!chosen.isDir() && !chosen.absoluteDir().exists()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     tr("%1\nPath does not exist.\nPlease verify the correct path was given.")
-                                         .arg(QDir::toNativeSeparators(chosen.absolutePath())));
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    tr("%1\nPath does not exist.\nPlease verify the correct path was given.")
+                        .arg(QDir::toNativeSeparators(chosen.absolutePath())));
                 return;
             }
         }

@@ -1,4 +1,4 @@
-#include "file_icons.h"
+#include "ui/platform/file_icons.h"
 
 #include <QFileInfo>
 #include <QMimeType>

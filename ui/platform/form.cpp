@@ -14,7 +14,8 @@ constexpr char kDesignFamily[] = "MS Sans Serif";
 }  // namespace
 
 QFont TForm::DesignFont(int dotsPerInch, bool bold) {
-    QFont::insertSubstitutions(kDesignFamily, {"Microsoft Sans Serif", "DejaVu Sans Condensed", "DejaVu Sans"});
+    QFont::insertSubstitutions(kDesignFamily,
+                               {"Microsoft Sans Serif", "DejaVu Sans Condensed", "DejaVu Sans"});
     QFont font(kDesignFamily);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(static_cast<int>(
@@ -38,7 +39,8 @@ TForm::TForm(QWidget* parent)
 
 int TForm::Scaled(int designed) const {
     // Rounded to nearest, halves away from zero.
-    return static_cast<int>(std::lround(static_cast<double>(designed) * lineHeight_ / kDesignLineHeight));
+    return static_cast<int>(
+        std::lround(static_cast<double>(designed) * lineHeight_ / kDesignLineHeight));
 }
 
 QRect TForm::Scaled(const QRect& designed) const {

@@ -1,4 +1,4 @@
-#include "line_list_file.h"
+#include "ui/platform/line_list_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,12 +7,13 @@
 
 #include <QFile>
 #include <QSaveFile>
+
 #include <cerrno>
 #include <string>
 #include <utility>
 
 #include "engine/line_breaks.h"
-#include "platform_error.h"
+#include "ui/platform/platform_error.h"
 
 namespace platform {
 
@@ -86,7 +87,8 @@ std::string ReadWhole(const Descriptor& file) {
 Descriptor LockTarget(const QString& fileName) {
     const QByteArray path = QFile::encodeName(fileName);
     Descriptor target(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (target.get() >= 0 && ::flock(target.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    if (target.get() >= 0 && ::flock(target.get(), LOCK_EX | LOCK_NB) != 0 &&
+        errno == EWOULDBLOCK) {
         ThrowCannotCreate(fileName);
     }
     return target;

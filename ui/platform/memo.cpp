@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 constexpr int kTextPadding = 2;  // pixels left and right of the text
 constexpr int kMarginCount = 5;
-constexpr int kWidthSlack = 4;   // pixels kept free when judging a line safe
+constexpr int kWidthSlack = 4;  // pixels kept free when judging a line safe
 
 // Bytes Scintilla draws as a mnemonic blob or a tab stop, wider than a glyph.
 bool IsWideByte(char c) {
@@ -131,7 +131,8 @@ std::size_t TMemo::SafeLineBytes() const {
     }
     // The text area: inside the frame, left of the scroll bar, inside the
     // text's own padding.
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int scrollBar =
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
     const int text = width() - 2 * frameWidth() - scrollBar - 2 * kTextPadding - kWidthSlack;
     return text > 0 ? static_cast<std::size_t>(text / widestCharacter_) : 0;
 }
@@ -158,7 +159,8 @@ void TMemo::OnModified(int position, int type, const char* text, int length) {
             }
         }
         const long end = position + length;
-        run += static_cast<std::size_t>(send(SCI_GETLINEENDPOSITION, send(SCI_LINEFROMPOSITION, end)) - end);
+        run += static_cast<std::size_t>(
+            send(SCI_GETLINEENDPOSITION, send(SCI_LINEFROMPOSITION, end)) - end);
         if (run > safe) NeedWrap();
     } else if (type & SC_MOD_DELETETEXT) {
         // A deleted break joins two lines.

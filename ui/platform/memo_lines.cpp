@@ -1,8 +1,7 @@
 #include "ui/platform/memo_lines.h"
 
-#include <array>
-
 #include <algorithm>
+#include <array>
 
 #include "engine/line_breaks.h"
 #include "ui/platform/memo.h"
@@ -26,9 +25,9 @@ std::size_t TMemoLines::Length() const { return DocumentLength() + pending_.size
 
 std::string_view TMemoLines::Range(std::size_t begin, std::size_t end) const {
     if (end <= begin) return {};
-    const auto* data = reinterpret_cast<const char*>(memo_.SendScintilla(
-        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(begin),
-        static_cast<long>(end - begin)));
+    const auto* data = reinterpret_cast<const char*>(
+        memo_.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
+                            static_cast<unsigned long>(begin), static_cast<long>(end - begin)));
     return {data, end - begin};
 }
 
@@ -39,7 +38,8 @@ bool TMemoLines::EndsOpen() const {
         const std::size_t length = DocumentLength();
         tail = Range(length - std::min(length, 2 - pending_.size()), length);
     }
-    tail += std::string_view(pending_).substr(pending_.size() - std::min<std::size_t>(pending_.size(), 2));
+    tail += std::string_view(pending_).substr(pending_.size() -
+                                              std::min<std::size_t>(pending_.size(), 2));
     return !tail.empty() && tail != kLineBreak;
 }
 
@@ -76,8 +76,7 @@ void TMemoLines::AddLines(std::string_view block) {
     std::array<std::string_view, 4> parts{};
     if (EndsOpen()) {
         parts[0] = kLineBreak;
-        const std::size_t closing =
-            block.starts_with(kLineBreak) ? 0 : block.find("\r\n\r\n");
+        const std::size_t closing = block.starts_with(kLineBreak) ? 0 : block.find("\r\n\r\n");
         if (closing == std::string_view::npos) {
             parts[1] = block.ends_with(kLineBreak) ? block.substr(0, block.size() - 2) : block;
         } else {
@@ -136,9 +135,9 @@ void TMemoLines::Wrap() const {
 std::size_t TMemoLines::Count() const {
     Wrap();
     const auto last = static_cast<std::size_t>(Send(QsciScintillaBase::SCI_GETLINECOUNT)) - 1;
-    const auto presented = static_cast<std::size_t>(
-        Send(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, last) +
-        Send(QsciScintillaBase::SCI_WRAPCOUNT, last));
+    const auto presented =
+        static_cast<std::size_t>(Send(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, last) +
+                                 Send(QsciScintillaBase::SCI_WRAPCOUNT, last));
     // The last text line is empty when the text is empty or ends in a break;
     // that one line is not counted.
     return EndsOpen() ? presented : presented - 1;
@@ -155,8 +154,8 @@ std::size_t TMemoLines::PieceStart(std::size_t docLine, std::size_t piece) const
                                    static_cast<long>(position));
     };
     const long top = y(begin);
-    const long height = memo_.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT,
-                                            static_cast<unsigned long>(docLine));
+    const long height =
+        memo_.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(docLine));
     const long wanted = top + static_cast<long>(piece) * height;
     // The first position shown on the wanted display line: positions move
     // down the display lines in order.

@@ -1,7 +1,7 @@
 // The dialog that asks for a file to write.
 #pragma once
 
-#include "file_dialog.h"
+#include "ui/platform/file_dialog.h"
 
 namespace platform {
 

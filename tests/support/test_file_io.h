@@ -4,13 +4,15 @@
 #include <QFile>
 #include <QString>
 #include <QtTest>
+
 #include <optional>
 #include <string>
 
 inline void WriteFile(const QString& path, const std::string& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+    QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+             static_cast<qint64>(bytes.size()));
 }
 
 inline std::optional<std::string> ReadFile(const QString& path) {

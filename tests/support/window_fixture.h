@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <memory>
 
 #include "ui/Unit1.h"

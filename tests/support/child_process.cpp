@@ -13,7 +13,8 @@ QString RunHelper(const QStringList& arguments) {
         helper.waitForFinished(kTimeoutMs);
         return QStringLiteral("helper failed to finish");
     }
-    if (helper.exitCode() != 0) return QStringLiteral("helper failed with code %1").arg(helper.exitCode());
+    if (helper.exitCode() != 0)
+        return QStringLiteral("helper failed with code %1").arg(helper.exitCode());
     return QString::fromUtf8(helper.readAllStandardOutput());
 }
 

@@ -1,5 +1,7 @@
 // Loading a line list from a file and saving one to a file, on memory lines
 // that stand in for a pane.
+#include "ui/platform/line_list_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,14 +11,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "test_file_io.h"
 #include "child_process.h"
 #include "pane_stand_in.h"
-#include "ui/platform/line_list_file.h"
+#include "test_file_io.h"
 #include "ui/platform/platform_error.h"
 
 namespace {
@@ -85,7 +87,8 @@ private slots:
 private:
     QString Path(const QString& name) const { return folder_->filePath(name); }
     QStringList FolderEntries() const {
-        return QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(folder_->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     std::unique_ptr<QTemporaryDir> folder_;
@@ -103,7 +106,8 @@ void LineListFileTest::loadReplacesTheTextWithTheFileText_data() {
     QTest::addColumn<QByteArray>("expected");
 
     auto row = [](const char* name, const std::string& bytes, const std::string& expected) {
-        QTest::newRow(name) << QByteArray::fromStdString(bytes) << QByteArray::fromStdString(expected);
+        QTest::newRow(name) << QByteArray::fromStdString(bytes)
+                            << QByteArray::fromStdString(expected);
     };
     row("CR LF", "a b\r\nc d\r\n", "a b\r\nc d\r\n");
     row("LF only", "a b\nc d\n", "a b\r\nc d\r\n");
@@ -114,7 +118,11 @@ void LineListFileTest::loadReplacesTheTextWithTheFileText_data() {
     row("nothing after a NUL", "a b\r\nc\0d\r\ne f\r\n"s, "a b\r\nc");
     row("NUL first", "\0a b\r\n"s, "");
     row("empty file", "", "");
-    row("bytes stay undecoded", "\xEF\xBB\xBF" "a\xE9\xFF\n", "\xEF\xBB\xBF" "a\xE9\xFF\r\n");
+    row("bytes stay undecoded",
+        "\xEF\xBB\xBF"
+        "a\xE9\xFF\n",
+        "\xEF\xBB\xBF"
+        "a\xE9\xFF\r\n");
     std::string manyLines;
     for (int i = 0; i < 100000; ++i) manyLines += "v w\n";
     std::string manyLinesCrLf;
@@ -171,8 +179,10 @@ void LineListFileTest::loadFailureNamesTheFile_data() {
     QTest::newRow("missing file") << QStringLiteral("missing.txt") << QString();
     QTest::newRow("path through a file") << QStringLiteral("in.txt/in.txt") << QString();
     QTest::newRow("a folder") << QStringLiteral(".") << QString();
-    QTest::newRow("written by another program") << QStringLiteral("in.txt") << QStringLiteral("other process");
-    QTest::newRow("locked through another descriptor") << QStringLiteral("in.txt") << QStringLiteral("this process");
+    QTest::newRow("written by another program")
+        << QStringLiteral("in.txt") << QStringLiteral("other process");
+    QTest::newRow("locked through another descriptor")
+        << QStringLiteral("in.txt") << QStringLiteral("this process");
 }
 
 void LineListFileTest::loadFailureNamesTheFile() {
@@ -200,9 +210,11 @@ void LineListFileTest::loadOfAnUnreadableFileFails() {
     WriteFile(Path("in.txt"), "a b\n");
     WriteFile(Path("readable.txt"), "a b\n");
     QVERIFY(QFile::setPermissions(Path("in.txt"), QFileDevice::WriteOwner));
-    QVERIFY(QFile::setPermissions(Path("readable.txt"), QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(Path("readable.txt"),
+                                  QFileDevice::ReadOwner | QFileDevice::ReadOther));
 
-    QCOMPARE(RunHelper({"load", Path("in.txt"), "--unprivileged"}), "Cannot open file " + Path("in.txt"));
+    QCOMPARE(RunHelper({"load", Path("in.txt"), "--unprivileged"}),
+             "Cannot open file " + Path("in.txt"));
     QCOMPARE(RunHelper({"load", Path("readable.txt"), "--unprivileged"}), QStringLiteral("loaded"));
 }
 
@@ -279,7 +291,8 @@ void LineListFileTest::shortWriteKeepsTheOldFile() {
     WriteFile(Path("out.txt"), "old\r\n");
     const QString text = QString("abfg\r\n").repeated(20);  // 120 bytes
 
-    QCOMPARE(RunHelper({"save", Path("out.txt"), text, "--limit", "50"}), QStringLiteral("Stream write error"));
+    QCOMPARE(RunHelper({"save", Path("out.txt"), text, "--limit", "50"}),
+             QStringLiteral("Stream write error"));
 
     QCOMPARE(ReadFile(Path("out.txt")), std::optional("old\r\n"s));
     QCOMPARE(FolderEntries(), QStringList{"out.txt"});
@@ -305,4 +318,4 @@ void LineListFileTest::saveOverAFileInUseKeepsIt() {
 }
 
 QTEST_GUILESS_MAIN(LineListFileTest)
-#include "test_line_list_file.moc"
+#include "line_list_file_test.moc"

@@ -4,10 +4,10 @@
 //   file_test_helper lock exclusive|shared <file>   (holds it until stdin closes)
 //   file_test_helper load <file> [--unprivileged]
 //   file_test_helper save <file> <text> [--limit <bytes>] [--unprivileged]
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>

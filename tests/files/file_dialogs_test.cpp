@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+
 #include <memory>
 
 #include "dialog_driver.h"
@@ -102,8 +103,10 @@ void FileDialogsTest::placementSplitsTheFreeSpace_data() {
     QTest::newRow("full screen") << QRect(0, 0, 1920, 1080) << QSize(600, 420) << QPoint(660, 220);
     QTest::newRow("second monitor under a panel")
         << QRect(1920, 30, 1280, 994) << QSize(600, 400) << QPoint(2260, 228);
-    QTest::newRow("taller than the area") << QRect(0, 0, 800, 600) << QSize(600, 700) << QPoint(100, 0);
-    QTest::newRow("wider than the area") << QRect(0, 0, 800, 600) << QSize(900, 300) << QPoint(0, 100);
+    QTest::newRow("taller than the area")
+        << QRect(0, 0, 800, 600) << QSize(600, 700) << QPoint(100, 0);
+    QTest::newRow("wider than the area")
+        << QRect(0, 0, 800, 600) << QSize(900, 300) << QPoint(0, 100);
 }
 
 void FileDialogsTest::placementSplitsTheFreeSpace() {
@@ -127,8 +130,10 @@ void FileDialogsTest::opensCentredOnTheActiveWindowsScreen() {
         const int right = seen.available.right() - seen.frame.right();
         const int above = seen.frame.top() - seen.available.top();
         const int below = seen.available.bottom() - seen.frame.bottom();
-        QVERIFY2(std::abs(left - right) <= 1, qPrintable(QString("%1 left, %2 right").arg(left).arg(right)));
-        QVERIFY2(std::abs(2 * above - below) <= 2, qPrintable(QString("%1 above, %2 below").arg(above).arg(below)));
+        QVERIFY2(std::abs(left - right) <= 1,
+                 qPrintable(QString("%1 left, %2 right").arg(left).arg(right)));
+        QVERIFY2(std::abs(2 * above - below) <= 2,
+                 qPrintable(QString("%1 above, %2 below").arg(above).arg(below)));
         QVERIFY(above > 0);
         QCOMPARE(seen.modality, Qt::ApplicationModal);
         QVERIFY(seen.resizable);
@@ -179,8 +184,8 @@ void FileDialogsTest::executeReturnsTheChosenName_data() {
     QTest::newRow("open an existing file")
         << "open" << QStringList{"type:%1/existing.txt"} << QStringList{} << "%1/existing.txt";
     QTest::newRow("open refuses a missing file")
-        << "open" << QStringList{"type:%1/missing.txt", "press:ok", "cancel"} << QStringList{"Load Input Data"}
-        << QString();
+        << "open" << QStringList{"type:%1/missing.txt", "press:ok", "cancel"}
+        << QStringList{"Load Input Data"} << QString();
     QTest::newRow("open refuses a missing folder")
         << "open" << QStringList{"type:%1/missing/in.txt", "press:ok", "cancel"}
         << QStringList{"Load Input Data"} << QString();
@@ -189,8 +194,8 @@ void FileDialogsTest::executeReturnsTheChosenName_data() {
     QTest::newRow("save adds no extension")
         << "save" << QStringList{"type:%1/out"} << QStringList{} << "%1/out";
     QTest::newRow("save replaces a file when told yes")
-        << "save" << QStringList{"type:%1/existing.txt", "press:yes"} << QStringList{"Save Output to file"}
-        << "%1/existing.txt";
+        << "save" << QStringList{"type:%1/existing.txt", "press:yes"}
+        << QStringList{"Save Output to file"} << "%1/existing.txt";
     QTest::newRow("save keeps a file when told no")
         << "save" << QStringList{"type:%1/existing.txt", "press:no", "cancel"}
         << QStringList{"Save Output to file"} << QString();
@@ -249,4 +254,4 @@ void FileDialogsTest::eachDialogStartsFromItsOwnLastName() {
 }
 
 QTEST_MAIN(FileDialogsTest)
-#include "test_file_dialogs.moc"
+#include "file_dialogs_test.moc"

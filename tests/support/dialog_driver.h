@@ -21,11 +21,11 @@ public:
     struct Seen {
         bool fileDialog = false;
         QString title;
-        QString text;           // message box text
-        QString directory;      // file dialog folder
-        QString fileNameText;   // file dialog name field before typing
-        QRect frame;            // window frame on the screen
-        QRect available;        // work area of its screen
+        QString text;          // message box text
+        QString directory;     // file dialog folder
+        QString fileNameText;  // file dialog name field before typing
+        QRect frame;           // window frame on the screen
+        QRect available;       // work area of its screen
         Qt::WindowModality modality = Qt::NonModal;
         bool resizable = false;
     };

@@ -6,18 +6,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "child_process.h"
 #include "dialog_driver.h"
+#include "example_texts.h"
 #include "file_failures.h"
 #include "test_file_io.h"
-#include "window_fixture.h"
-#include "example_texts.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using namespace std::string_literals;
 
 using example::kLog;
 using example::kOutput;
-const QString kBoxTitle = QStringLiteral("test_window_files");
+const QString kBoxTitle = QStringLiteral("window_files_test");
 
 }  // namespace
 
@@ -49,14 +50,14 @@ private slots:
 
 private:
     QStringList FolderEntries() const {
-        return QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return QDir(folder_->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
     // The three panes' texts, to see that an action left them alone.
     std::string Panes() const {
         return form_->MemoIn->Lines().GetText() + '|' + form_->MemoOut->Lines().GetText() + '|' +
                form_->MemoLog->Lines().GetText();
     }
-
 };
 
 void WindowFilesTest::init() { OpenWindow(); }
@@ -202,7 +203,8 @@ void WindowFilesTest::failureShowsItsMessage() {
     WriteFile(Path("old.txt"), "old\r\n");
     ClickRun();
     const std::string before = Panes();
-    const QStringList entries = FolderEntries() + (setting == "pipe" ? QStringList{"pipe"} : QStringList{});
+    const QStringList entries =
+        FolderEntries() + (setting == "pipe" ? QStringList{"pipe"} : QStringList{});
 
     std::optional<FileFailureSetting> failing;
     failing.emplace(setting, path, *form_->MemoIn);
@@ -223,8 +225,9 @@ void WindowFilesTest::failureShowsItsMessage() {
     QCOMPARE(Panes(), before);
     QCOMPARE(ReadFile(Path("old.txt")), std::optional("old\r\n"s));
     QCOMPARE(FolderEntries(), entries);
-    const platform::TFileDialog* dialog = button == "load" ? static_cast<platform::TFileDialog*>(form_->OpenDialog1)
-                                                           : form_->SaveDialog1;
+    const platform::TFileDialog* dialog =
+        button == "load" ? static_cast<platform::TFileDialog*>(form_->OpenDialog1)
+                         : form_->SaveDialog1;
     QCOMPARE(dialog->FileName(), path);
 }
 
@@ -234,4 +237,4 @@ int main(int argc, char* argv[]) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_window_files.moc"
+#include "window_files_test.moc"

@@ -19,7 +19,9 @@ DialogDriver::DialogDriver(int watchdogMs) {
 
 void DialogDriver::TypeAndAccept(const QString& name) { steps_.append({Action::Type, name}); }
 void DialogDriver::Cancel() { steps_.append({Action::Cancel, {}}); }
-void DialogDriver::Press(QMessageBox::StandardButton button) { steps_.append({Action::Press, {}, button}); }
+void DialogDriver::Press(QMessageBox::StandardButton button) {
+    steps_.append({Action::Press, {}, button});
+}
 
 QString DialogDriver::Failure() const {
     if (!failure_.isEmpty()) return failure_;
@@ -36,7 +38,8 @@ void DialogDriver::Poll() {
     if (modal == nullptr) return;
     auto* dialog = qobject_cast<QDialog*>(modal);
     if (abandoned_) {
-        if (dialog != nullptr) QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        if (dialog != nullptr)
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
     // A window is handled once it has stayed on top for two polls: the last
@@ -58,7 +61,8 @@ void DialogDriver::Poll() {
     seen.available = modal->screen()->availableGeometry();
     seen.modality = modal->windowModality();
     seen.resizable = modal->minimumSize() != modal->maximumSize();
-    QLineEdit* nameField = fileDialog ? fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    QLineEdit* nameField =
+        fileDialog ? fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
     if (fileDialog != nullptr) seen.directory = fileDialog->directory().absolutePath();
     if (nameField != nullptr) seen.fileNameText = nameField->text();
     if (box != nullptr) seen.text = box->text();
