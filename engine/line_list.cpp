@@ -1,8 +1,6 @@
 #include "line_list.h"
 
-#include <algorithm>
-
-#include "line_breaks.h"
+#include "engine/line_breaks.h"
 
 namespace orderings {
 
@@ -19,31 +17,35 @@ void LineSink::AddLines(std::string_view block) {
     }
 }
 
-namespace {
-bool EndsOpen(const std::string& text) { return !text.empty() && !text.ends_with(kLineBreak); }
-}  // namespace
-
-void MemoryLines::Add(std::string_view line) {
-    if (EndsOpen(text_)) {
-        text_ += kLineBreak;
-        text_ += line;
-    } else {
-        text_ += line;
-        text_ += kLineBreak;
-    }
-    Changed();
+std::size_t AppendedPieces::Size() const {
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    return size;
 }
 
-void MemoryLines::AddLines(std::string_view block) {
-    // While the text ends inside a line, each Add puts the break first; an
-    // empty line closes it, after which the block's own breaks fit as they are.
-    while (!block.empty() && EndsOpen(text_)) {
-        std::size_t end = block.find(kLineBreak);
-        if (end == std::string_view::npos) end = block.size();
-        Add(block.substr(0, end));
-        block.remove_prefix(std::min(block.size(), end + kLineBreak.size()));
+AppendedPieces PiecesToAppend(bool textEndsOpen, std::string_view block) {
+    if (block.empty()) return {};
+    const std::string_view ownBreak = block.ends_with(kLineBreak) ? "" : kLineBreak;
+    if (!textEndsOpen) return {{block, ownBreak}};
+    // Up to the first empty line, each line puts its break first; the empty
+    // line's own break then closes the text. Byte for byte that is one break
+    // in front and the empty line's break left out.
+    constexpr std::string_view kEmptyLineAfterLine = "\r\n\r\n";
+    const std::size_t empty = block.starts_with(kLineBreak) ? 0 : block.find(kEmptyLineAfterLine);
+    if (empty == std::string_view::npos) {
+        const std::string_view lines =
+            ownBreak.empty() ? block.substr(0, block.size() - kLineBreak.size()) : block;
+        return {{kLineBreak, lines}};
     }
-    text_ += block;
+    const std::string_view rest = block.substr(empty + kLineBreak.size());
+    return {{kLineBreak, block.substr(0, empty), rest, rest.empty() ? "" : ownBreak}};
+}
+
+void MemoryLines::Add(std::string_view line) { AddLines(line.empty() ? kLineBreak : line); }
+
+void MemoryLines::AddLines(std::string_view block) {
+    for (const std::string_view piece : PiecesToAppend(EndsOpen(text_), block).pieces)
+        text_ += piece;
     Changed();
 }
 

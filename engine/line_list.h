@@ -1,6 +1,7 @@
 // Line lists: the text of a pane seen as lines separated by CR LF.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,6 +10,26 @@
 namespace orderings {
 
 inline constexpr std::string_view kLineBreak = "\r\n";
+
+// Whether a text ends inside a line: it is not empty and does not end in a
+// line break.
+inline bool EndsOpen(std::string_view text) { return !text.empty() && !text.ends_with(kLineBreak); }
+
+// What adding lines appends to a text, as pieces to append in order.
+struct AppendedPieces {
+    std::array<std::string_view, 4> pieces{};
+    std::size_t Size() const;
+};
+
+// The one rule for adding lines: a line added to a text that ends open goes
+// after a line break, and then the text ends open again unless the line is
+// empty; a line added to any other text goes before its line break. So on an
+// open text the block's lines put their breaks first until an empty line
+// closes the text, and the rest of the block then fits as it is.
+// `block` holds lines each followed by a line break; the last line's break
+// may be left out, so a single non-empty line can be passed as it is (an
+// empty one as kLineBreak).
+AppendedPieces PiecesToAppend(bool textEndsOpen, std::string_view block);
 
 // Something lines can be appended to. The generator only ever appends.
 class LineSink {

@@ -47,6 +47,25 @@ TEST_P(LineListRules, OneBlockForAllLines) {
     EXPECT_EQ(AllLines(list), c.lines);
 }
 
+// The rule itself, on a block whose last line may come without its break.
+TEST_P(LineListRules, PiecesToAppendFollowTheRule) {
+    const LineListCase& c = GetParam();
+    const std::string initial = NormalizeLineBreaks(c.initialText);
+    std::string block;
+    for (const auto& line : c.added) block += line + "\r\n";
+    // Only a last line that is not empty can go without its break.
+    const bool lastIsEmpty = c.added.empty() || c.added.back().empty();
+    const std::string_view withoutLastBreak =
+        std::string_view(block).substr(0, block.size() - (lastIsEmpty ? 0 : 2));
+    for (const std::string_view given : {std::string_view(block), withoutLastBreak}) {
+        std::string text = initial;
+        const AppendedPieces appended = PiecesToAppend(EndsOpen(initial), given);
+        for (const std::string_view piece : appended.pieces) text += piece;
+        EXPECT_EQ(text, c.text) << "block " << testing::PrintToString(std::string(given));
+        EXPECT_EQ(appended.Size(), c.text.size() - initial.size());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineListRules,
     testing::Values(
@@ -65,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineListCase{
             "AddToOpenLinePutsBreakFirst", "x", {"a", "b"}, "x\r\na\r\nb", {"x", "a", "b"}},
         LineListCase{"EmptyAddClosesOpenLine", "x", {"", "a"}, "x\r\na\r\n", {"x", "a"}},
+        LineListCase{"EmptyAddAmongOthersClosesOpenLine",
+                     "x",
+                     {"a", "", "b"},
+                     "x\r\na\r\nb\r\n",
+                     {"x", "a", "b"}},
         LineListCase{"EmptyAddToEmpty", "", {""}, "\r\n", {""}},
         LineListCase{"EmptyAddsAfterBreak", "x\r\n", {"", ""}, "x\r\n\r\n\r\n", {"x", "", ""}}),
     [](const testing::TestParamInfo<LineListCase>& row) { return std::string(row.param.name); });
