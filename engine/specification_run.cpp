@@ -77,7 +77,8 @@ void RunSpecifications(const TStrings& input, LineSink& output, TStrings& log) {
                 std::to_string(GeneratorSteps) + "; controler " + std::to_string(ControllerSteps));
     }
     const std::string text = log.GetText();
-    if (text.ends_with(kLineBreak)) log.SetText(std::string_view(text).substr(0, text.size() - 2));
+    if (text.ends_with(kLineBreak))
+        log.SetText(std::string_view(text).substr(0, text.size() - kLineBreak.size()));
 }
 
 }  // namespace orderings

@@ -36,8 +36,6 @@ public:
     // Shows the main form and handles events until it is closed.
     int Run();
 
-    TForm* MainForm() const { return mainForm_; }
-
     // Derived from the program file's name; never set.
     QString Title() const;
 

@@ -32,7 +32,6 @@ public:
     void SetFileName(const QString& fileName) { fileName_ = fileName; }
     QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
-    DialogOptions Options() const { return options_; }
     void SetOptions(DialogOptions options) { options_ = options; }
 
 protected:
