@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "line_list.h"
+#include "engine/line_list.h"
 
-namespace orderings {
+namespace orderings::detail {
 
 class LineBlockWriter {
 public:
@@ -55,4 +55,4 @@ private:
     std::size_t used_ = 0;
 };
 
-}  // namespace orderings
+}  // namespace orderings::detail

@@ -1,4 +1,4 @@
-#include "line_breaks.h"
+#include "engine/line_breaks.h"
 
 namespace orderings {
 

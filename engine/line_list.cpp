@@ -1,4 +1,4 @@
-#include "line_list.h"
+#include "engine/line_list.h"
 
 #include "engine/line_breaks.h"
 

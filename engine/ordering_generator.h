@@ -1,12 +1,21 @@
 // The generator of orderings: every arrangement of a variable string that
-// the precedence relation allows, in the order of the backtracking search.
+// the precedence relation allows, in the order of the backtracking search,
+// with the search's two step counts.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-#include "line_list.h"
+#include "engine/line_list.h"
 
 namespace orderings {
+
+// Placements tried and lookups passed by the backtracking search, modulo
+// 2^32 like the counters they are added to.
+struct StepCounts {
+    std::uint32_t generator = 0;
+    std::uint32_t controller = 0;
+};
 
 // Appends to `output` every ordering of `remaining` that can follow `prefix`
 // (an accepted prefix; the run passes the whole variable string and an empty
@@ -14,6 +23,10 @@ namespace orderings {
 // adds to GeneratorSteps and ControllerSteps the placements tried and the
 // lookups passed by the backtracking search over them: each letter is tried
 // at each position in turn, accepted when CanPlaceLast holds.
+//
+// The one entry to the engine's walks: it takes the walk that never
+// dead-ends with the subset table of step counts where they apply, and the
+// backtracking walk elsewhere.
 void GenerateOrderings(std::string_view remaining, std::string_view prefix, LineSink& output);
 
 }  // namespace orderings

@@ -1,10 +1,10 @@
-#include "position_relation.h"
+#include "engine/position_relation.h"
 
 #include <cassert>
 
-#include "precedence.h"
+#include "engine/precedence.h"
 
-namespace orderings {
+namespace orderings::detail {
 
 PositionRelation MakePositionRelation(std::string_view letters) {
     assert(letters.size() <= kMaxTablePositions);
@@ -41,4 +41,4 @@ bool HasCycle(const PositionRelation& relation) {
     return left != 0;
 }
 
-}  // namespace orderings
+}  // namespace orderings::detail

@@ -3,11 +3,12 @@
 // Precedes holds for their letters. Repeated letters are distinct positions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace orderings {
+namespace orderings::detail {
 
 // Largest variable string handled with position bit masks and subset tables.
 inline constexpr std::size_t kMaxTablePositions = 26;
@@ -20,9 +21,7 @@ struct PositionRelation {
     std::vector<PositionMask> successors;    // positions each must precede
     std::vector<PositionMask> predecessors;  // positions that must precede each
 
-    PositionMask All() const {
-        return size == 32 ? ~PositionMask{0} : (PositionMask{1} << size) - 1;
-    }
+    PositionMask All() const { return (PositionMask{1} << size) - 1; }
 };
 
 // Reads the current Precedes; letters.size() <= kMaxTablePositions.
@@ -31,4 +30,4 @@ PositionRelation MakePositionRelation(std::string_view letters);
 // Whether some position lies on a cycle, so that no full ordering exists.
 bool HasCycle(const PositionRelation& relation);
 
-}  // namespace orderings
+}  // namespace orderings::detail

@@ -1,4 +1,4 @@
-#include "precedence.h"
+#include "engine/precedence.h"
 
 namespace orderings {
 
@@ -17,13 +17,10 @@ void SetPair(char x, char y) {
 }
 
 bool CanPlaceLast(std::string_view s) {
-    if (s.size() < 2) return true;
-    const char last = s.back();
-    for (std::size_t p = 0; p + 1 < s.size(); ++p) {
-        if (MustPrecede(last, s[p])) return false;
-        ControllerSteps = WrapAdd(ControllerSteps, 1);
-    }
-    return true;
+    if (s.empty()) return true;
+    const Placement placement = CheckPlacement(s.substr(0, s.size() - 1), s.back());
+    ControllerSteps = WrapAdd(ControllerSteps, placement.passedLookups);
+    return placement.accepted;
 }
 
 }  // namespace orderings

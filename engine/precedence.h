@@ -38,9 +38,28 @@ constexpr std::int32_t WrapAdd(std::int32_t counter, std::uint32_t amount) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + amount);
 }
 
-// Whether the last character of `s` may follow all before it: false at the
-// first earlier character it must precede. Each lookup that finds no
-// conflict adds 1 to ControllerSteps.
+// What placing `candidate` after the accepted prefix `placed` looks up:
+// whether it is accepted, and how many lookups found no conflict (the first
+// conflict ends the check and is not counted).
+struct Placement {
+    bool accepted = true;
+    std::uint32_t passedLookups = 0;
+};
+
+inline Placement CheckPlacement(std::string_view placed, char candidate) {
+    Placement placement;
+    for (const char earlier : placed) {
+        if (MustPrecede(candidate, earlier)) {
+            placement.accepted = false;
+            break;
+        }
+        ++placement.passedLookups;
+    }
+    return placement;
+}
+
+// Whether the last character of `s` may follow all before it: CheckPlacement
+// of it after the rest, with its passed lookups added to ControllerSteps.
 bool CanPlaceLast(std::string_view s);
 
 }  // namespace orderings

@@ -1,11 +1,12 @@
-#include "specification_run.h"
+#include "engine/specification_run.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "ordering_generator.h"
-#include "precedence.h"
+#include "engine/ordering_generator.h"
+#include "engine/precedence.h"
 
 namespace orderings {
 

@@ -2,7 +2,7 @@
 // and a constraint line, each listed in full to the output.
 #pragma once
 
-#include "line_list.h"
+#include "engine/line_list.h"
 
 namespace orderings {
 

@@ -1,10 +1,10 @@
-#include "step_count_table.h"
+#include "engine/step_count_table.h"
 
 #include <bit>
 #include <memory>
 #include <vector>
 
-namespace orderings {
+namespace orderings::detail {
 
 namespace {
 
@@ -59,4 +59,4 @@ StepCounts CountSteps(const PositionRelation& relation) {
     return counts;
 }
 
-}  // namespace orderings
+}  // namespace orderings::detail

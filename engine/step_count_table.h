@@ -19,16 +19,12 @@
 
 #include <cstdint>
 
-#include "position_relation.h"
+#include "engine/ordering_generator.h"
+#include "engine/position_relation.h"
 
-namespace orderings {
-
-struct StepCounts {
-    std::uint32_t generator = 0;
-    std::uint32_t controller = 0;
-};
+namespace orderings::detail {
 
 // Time and memory grow as 2^n for n = relation.size (8 bytes per subset).
 StepCounts CountSteps(const PositionRelation& relation);
 
-}  // namespace orderings
+}  // namespace orderings::detail

@@ -7,23 +7,13 @@
 #include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
+#include "line_helpers.h"
 
 namespace orderings {
 namespace {
 
-// Sets the relation from a run of letters read in pairs and resets the counters.
-void Prepare(std::string_view pairs) {
-    ClearPrecedes();
-    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) SetPair(pairs[p], pairs[p + 1]);
-    GeneratorSteps = 0;
-    ControllerSteps = 0;
-}
-
-std::vector<std::string> Lines(const MemoryLines& list) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < list.Count(); ++i) lines.push_back(list.Strings(i));
-    return lines;
-}
+using test_support::AllLines;
+using test_support::SetRelation;
 
 struct GeneratorCase {
     const char* name;
@@ -40,10 +30,10 @@ class Generator : public testing::TestWithParam<GeneratorCase> {};
 
 TEST_P(Generator, ListsOrderingsAndCountsSteps) {
     const GeneratorCase& c = GetParam();
-    Prepare(c.pairs);
+    SetRelation(c.pairs);
     MemoryLines output;
     GenerateOrderings(c.variables, "", output);
-    EXPECT_EQ(Lines(output), c.lines);
+    EXPECT_EQ(AllLines(output), c.lines);
     EXPECT_EQ(output.GetText().size(), output.Count() * (c.variables.size() + 2));
     EXPECT_EQ(GeneratorSteps, c.generatorSteps);
     EXPECT_EQ(ControllerSteps, c.controllerSteps);
@@ -73,10 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"aB1", "a1B", "Ba1", "B1a", "1aB", "1Ba"},
                       15,
                       18}),
-    [](const testing::TestParamInfo<GeneratorCase>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(Generator, AddsToCountersAndOutputWithoutResetting) {
-    Prepare("");
+    SetRelation("");
     GeneratorSteps = 100;
     ControllerSteps = -1;
     MemoryLines output("typed");
@@ -97,7 +87,7 @@ struct CountingSink : LineSink {
 
 TEST(Generator, CountersWrapModulo32Bits) {
     // The 4 x 5 grid: each letter before its right and lower neighbours.
-    Prepare("abafbcbgcdchdediejfgfkghglhihmijinjoklkplmlqmnmrnonsotpqqrrsst");
+    SetRelation("abafbcbgcdchdediejfgfkghglhihmijinjoklkplmlqmnmrnonsotpqqrrsst");
     CountingSink sink;
     GenerateOrderings("abcdefghijklmnopqrst", "", sink);
     EXPECT_EQ(sink.lines, 1662804u);
@@ -111,7 +101,7 @@ TEST(Generator, LongLinesComeWholeAndInOrder) {
     const std::string variables = "abcdefghijklmnopqrstuv";
     std::string chain;
     for (char c = 'a'; c < 's'; ++c) chain += {c, static_cast<char>(c + 1)};
-    Prepare(chain);
+    SetRelation(chain);
     MemoryLines output;
     GenerateOrderings(variables, "", output);
     ASSERT_EQ(output.Count(), 9240u);
@@ -131,7 +121,7 @@ TEST(Generator, LongLinesComeWholeAndInOrder) {
 }
 
 TEST(CanPlaceLast, CountsPassedLookupsUpToTheFirstConflict) {
-    Prepare("ca");
+    SetRelation("ca");
     EXPECT_TRUE(CanPlaceLast("a"));
     EXPECT_TRUE(CanPlaceLast(""));
     EXPECT_EQ(ControllerSteps, 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/line_breaks.h"
+#include "line_helpers.h"
 
 namespace orderings {
 namespace {
@@ -22,11 +23,7 @@ void PrintTo(const LineListCase& c, std::ostream* os) { *os << c.name; }
 
 class LineListRules : public testing::TestWithParam<LineListCase> {};
 
-std::vector<std::string> AllLines(const TStrings& list) {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < list.Count(); ++i) lines.push_back(list.Strings(i));
-    return lines;
-}
+using test_support::AllLines;
 
 TEST_P(LineListRules, OneAddPerLine) {
     const LineListCase& c = GetParam();
@@ -91,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"x", "a", "b"}},
         LineListCase{"EmptyAddToEmpty", "", {""}, "\r\n", {""}},
         LineListCase{"EmptyAddsAfterBreak", "x\r\n", {"", ""}, "x\r\n\r\n\r\n", {"x", "", ""}}),
-    [](const testing::TestParamInfo<LineListCase>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(LineBreaks, NormalizeEveryKindOfBreak) {
     EXPECT_EQ(NormalizeLineBreaks("a\r\nb\nc\rd\n\re"), "a\r\nb\r\nc\r\nd\r\n\r\ne");

@@ -5,12 +5,13 @@
 #include <random>
 #include <string>
 
-#include "engine/exact_walk.h"
+#include "engine/backtracking_walk.h"
 #include "engine/line_block_writer.h"
 #include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
 #include "engine/specification_run.h"
+#include "line_helpers.h"
 #include "literal_engine.h"
 
 namespace orderings {
@@ -130,13 +131,8 @@ TEST(ReferenceAgreement, RunsOfGeneratedInputs) {
 
 // Sets the same relation in the engine and in the reference state.
 void SetBoth(literal::State& state, std::string_view pairs) {
-    ClearPrecedes();
-    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
-        SetPair(pairs[p], pairs[p + 1]);
-        if (LetterIndex(pairs[p]) >= 0 && LetterIndex(pairs[p + 1]) >= 0)
-            state.precedes[static_cast<unsigned char>(pairs[p])]
-                          [static_cast<unsigned char>(pairs[p + 1])] = true;
-    }
+    test_support::SetRelation(pairs);
+    literal::EnterPairs(state, pairs);
 }
 
 struct WalkCase {
@@ -188,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WalkCase{"NineWithRepeatsAndOthers", "abcab;Xde", "", "adeb;X"},
                     WalkCase{"GivenPrefix", "cdb", "ae", "bcdaec"},
                     WalkCase{"GivenPrefixThatBlocksEverything", "bc", "a", "bacb"}),
-    [](const testing::TestParamInfo<WalkCase>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(ReferenceAgreement, ExactWalkOnGeneratedRelations) {
     InputMaker maker(7);
@@ -199,8 +195,8 @@ TEST(ReferenceAgreement, ExactWalkOnGeneratedRelations) {
         literal::State state;
         SetBoth(state, pairs);
         MemoryLines fast;
-        LineBlockWriter out(fast);
-        const StepCounts steps = WalkOrderings(variables, "", out);
+        detail::LineBlockWriter out(fast);
+        const StepCounts steps = detail::BacktrackOrderings(variables, "", out);
         out.Flush();
         MemoryLines reference;
         literal::GenerateOrderings(state, variables, "", reference);

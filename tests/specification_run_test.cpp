@@ -5,18 +5,15 @@
 #include <string>
 
 #include "engine/line_list.h"
+#include "example_texts.h"
+#include "line_helpers.h"
 
 namespace orderings {
 namespace {
 
-constexpr const char* kExample = "a b f g\r\na b b f\r\nv w x y z\r\nv y x v z v w v \r\n";
-constexpr const char* kExampleOutput =
-    "abfg\r\nabgf\r\nagbf\r\ngabf\r\nwxzvy\r\nwzxvy\r\nxwzvy\r\nxzwvy\r\nzwxvy\r\nzxwvy\r\n";
-constexpr const char* kExampleLog =
-    "Starting new specification [abfg] with 4 variables.\r\n"
-    "Generating orderings finished. With steps: generator 49; controler 58\r\n"
-    "Starting new specification [vwxyz] with 5 variables.\r\n"
-    "Generating orderings finished. With steps: generator 175; controler 307";
+using example::kInput;
+using example::kLog;
+using example::kOutput;
 
 struct RunCase {
     const char* name;
@@ -42,7 +39,7 @@ TEST_P(Run, WritesOrderingsAndLog) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Run,
     testing::Values(
-        RunCase{"Example", kExample, kExampleOutput, kExampleLog},
+        RunCase{"Example", kInput, kOutput, kLog},
         RunCase{"EmptyInput", "", "", "ERROR - Too few lines!\r\n"},
         RunCase{"OneLine", "a b\r\n", "", "ERROR - Too few lines!\r\n"},
         RunCase{"ThreeLines", "a\r\n\r\nb", "", "ERROR - Uneven count of lines!\r\n"},
@@ -76,16 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"TabInsideConstraintIsChecked", "ab\r\na\tb\r\n", "",
                 "Starting new specification [ab] with 2 variables.\r\n"
                 "ERROR - 2. char on 2. line is not in definition!\r\n"}),
-    [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
+    test_support::RowName());
 
 TEST(Run, SecondRunAddsToOutputAndLog) {
-    const MemoryLines input(kExample);
+    const MemoryLines input(kInput);
     MemoryLines output;
     MemoryLines log;
     RunSpecifications(input, output, log);
     RunSpecifications(input, output, log);
-    EXPECT_EQ(output.GetText(), std::string(kExampleOutput) + kExampleOutput);
-    EXPECT_EQ(log.GetText(), std::string(kExampleLog) + "\r\n" + kExampleLog);
+    EXPECT_EQ(output.GetText(), kOutput + kOutput);
+    EXPECT_EQ(log.GetText(), kLog + "\r\n" + kLog);
     EXPECT_EQ(log.Count(), 8u);
 }
 

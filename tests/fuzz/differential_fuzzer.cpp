@@ -12,6 +12,7 @@
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
 #include "engine/specification_run.h"
+#include "line_helpers.h"
 #include "literal_engine.h"
 
 namespace {
@@ -30,15 +31,8 @@ void CompareWalkAfterPrefix(const orderings::TStrings& input) {
     if (variables.empty()) return;
     const std::string pairs = input.Strings(1);
     literal::State state;
-    orderings::ClearPrecedes();
-    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
-        orderings::SetPair(pairs[p], pairs[p + 1]);
-        if (orderings::LetterIndex(pairs[p]) >= 0 && orderings::LetterIndex(pairs[p + 1]) >= 0)
-            state.precedes[static_cast<unsigned char>(pairs[p])]
-                          [static_cast<unsigned char>(pairs[p + 1])] = true;
-    }
-    orderings::GeneratorSteps = 0;
-    orderings::ControllerSteps = 0;
+    test_support::SetRelation(pairs);
+    literal::EnterPairs(state, pairs);
     const std::string prefix = variables.substr(0, 1);
     const std::string remaining = variables.substr(1);
     orderings::MemoryLines fast;

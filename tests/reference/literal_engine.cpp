@@ -18,6 +18,16 @@ bool Lookup(const State& state, char x, char y) {
 
 }  // namespace
 
+void EnterPairs(State& state, std::string_view pairs) {
+    for (auto& row : state.precedes)
+        for (bool& cell : row) cell = false;
+    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
+        if (IsLetter(pairs[p]) && IsLetter(pairs[p + 1]))
+            state.precedes[static_cast<unsigned char>(pairs[p])]
+                          [static_cast<unsigned char>(pairs[p + 1])] = true;
+    }
+}
+
 bool CanPlaceLast(State& state, const std::string& s) {
     const std::size_t n = s.size();
     if (n <= 1) return true;
@@ -63,8 +73,7 @@ void RunSpecifications(State& state, const orderings::TStrings& input, orderings
                 if (c != ' ') v += c;
             log.Add("Starting new specification [" + v + "] with " + std::to_string(v.size()) +
                     " variables.");
-            for (auto& row : state.precedes)
-                for (bool& cell : row) cell = false;
+            EnterPairs(state, "");
         } else {
             std::size_t first = 0;
             std::size_t last = line.size();
@@ -80,12 +89,7 @@ void RunSpecifications(State& state, const orderings::TStrings& input, orderings
                     return;
                 }
             }
-            while (c.size() >= 2) {
-                if (IsLetter(c[0]) && IsLetter(c[1]))
-                    state.precedes[static_cast<unsigned char>(c[0])]
-                                  [static_cast<unsigned char>(c[1])] = true;
-                c.erase(0, 2);
-            }
+            EnterPairs(state, c);
             GenerateOrderings(state, v, "", output);
             log.Add("Generating orderings finished. With steps: generator " +
                     std::to_string(state.generatorSteps) + "; controler " +

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/line_list.h"
 
@@ -15,6 +16,10 @@ struct State {
     std::int32_t generatorSteps = 0;
     std::int32_t controllerSteps = 0;
 };
+
+// Clears the relation and enters `pairs` read two characters at a time; a
+// pair holding a character outside 'a'..'z' enters nothing.
+void EnterPairs(State& state, std::string_view pairs);
 
 bool CanPlaceLast(State& state, const std::string& s);
 void GenerateOrderings(State& state, const std::string& remaining, const std::string& prefix,

@@ -1,4 +1,4 @@
-#include "ordering_writer.h"
+#include "engine/topological_walk.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace orderings {
+namespace orderings::detail {
 
 namespace {
 
@@ -36,9 +36,9 @@ struct TailWords {
 
 constexpr int kTailCacheBits = 9;  // 512 sets, about 0.5 MB
 
-class TopologicalWalk {
+class Walker {
 public:
-    TopologicalWalk(const PositionRelation& relation, LineBlockWriter& out)
+    Walker(const PositionRelation& relation, LineBlockWriter& out)
         : relation_(relation),
           out_(out),
           n_(relation.size),
@@ -166,9 +166,9 @@ private:
 
 }  // namespace
 
-void WriteOrderings(const PositionRelation& relation, LineBlockWriter& out) {
+void WriteTopologicalOrders(const PositionRelation& relation, LineBlockWriter& out) {
     if (HasCycle(relation)) return;
-    TopologicalWalk(relation, out).Run();
+    Walker(relation, out).Run();
 }
 
-}  // namespace orderings
+}  // namespace orderings::detail

@@ -1,16 +1,17 @@
-// Writes the full orderings of a position relation without dead ends.
+// The walk that never dead-ends: it places only a position whose
+// predecessors are all placed, so every prefix it makes completes.
 #pragma once
 
-#include "line_block_writer.h"
-#include "position_relation.h"
+#include "engine/line_block_writer.h"
+#include "engine/position_relation.h"
 
-namespace orderings {
+namespace orderings::detail {
 
 // Writes every arrangement of all positions in which each position stands
 // after its predecessors, in lexicographic order of positions, as lines of
 // their letters. These are exactly the full prefixes the backtracking
 // generator accepts, in the order it reaches them. Writes nothing when the
 // relation has a cycle, and one empty line for an empty relation.
-void WriteOrderings(const PositionRelation& relation, LineBlockWriter& out);
+void WriteTopologicalOrders(const PositionRelation& relation, LineBlockWriter& out);
 
-}  // namespace orderings
+}  // namespace orderings::detail

@@ -1,14 +1,14 @@
-#include "exact_walk.h"
+#include "engine/backtracking_walk.h"
 
 #include <string>
 #include <vector>
 
-#include "precedence.h"
+#include "engine/precedence.h"
 
-namespace orderings {
+namespace orderings::detail {
 
-StepCounts WalkOrderings(std::string_view remaining, std::string_view prefix,
-                         LineBlockWriter& out) {
+StepCounts BacktrackOrderings(std::string_view remaining, std::string_view prefix,
+                              LineBlockWriter& out) {
     const std::size_t n = remaining.size();
     std::string line(prefix);
     line.reserve(prefix.size() + n);
@@ -32,18 +32,11 @@ StepCounts WalkOrderings(std::string_view remaining, std::string_view prefix,
         }
         next[depth] = j;
         ++steps.generator;
-        const char candidate = remaining[j];
-        bool accepted = true;
-        for (const char placed : line) {
-            if (MustPrecede(candidate, placed)) {
-                accepted = false;
-                break;
-            }
-            ++steps.controller;
-        }
-        if (accepted) {
+        const Placement placement = CheckPlacement(line, remaining[j]);
+        steps.controller += placement.passedLookups;
+        if (placement.accepted) {
             used[j] = 1;
-            line.push_back(candidate);
+            line.push_back(remaining[j]);
             next[++depth] = 0;
         } else {
             ++next[depth];
@@ -52,4 +45,4 @@ StepCounts WalkOrderings(std::string_view remaining, std::string_view prefix,
     return steps;
 }
 
-}  // namespace orderings
+}  // namespace orderings::detail
