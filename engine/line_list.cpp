@@ -41,6 +41,18 @@ AppendedPieces PiecesToAppend(bool textEndsOpen, std::string_view block) {
     return {{kLineBreak, block.substr(0, empty), rest, rest.empty() ? "" : ownBreak}};
 }
 
+void TStrings::RemoveFinalLineBreak() {
+    const std::string text = GetText();
+    if (text.ends_with(kLineBreak))
+        SetText(std::string_view(text).substr(0, text.size() - kLineBreak.size()));
+}
+
+void MemoryLines::RemoveFinalLineBreak() {
+    if (!text_.ends_with(kLineBreak)) return;
+    text_.resize(text_.size() - kLineBreak.size());
+    Changed();
+}
+
 void MemoryLines::Add(std::string_view line) { AddLines(line.empty() ? kLineBreak : line); }
 
 void MemoryLines::AddLines(std::string_view block) {

@@ -49,6 +49,24 @@ public:
     virtual std::string_view BlockLineEnd() const { return kLineBreak; }
 };
 
+// Lines that can be counted and read: what a run reads its input from.
+//  - Count leaves out exactly one final empty line (see TStrings).
+//  - Strings(i) is line i from 0 without its break; a missing line reads "".
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    virtual std::size_t Count() const = 0;
+    virtual std::string Strings(std::size_t index) const = 0;
+};
+
+// Where a run writes its log: lines are added, and a run that meets no input
+// error removes the line break that ends the log.
+class LogSink : public LineSink {
+public:
+    // Removes the line break at the very end of the text, if one is there.
+    virtual void RemoveFinalLineBreak() = 0;
+};
+
 // A line list whose lines can also be counted and read, and whose whole text
 // can be read and replaced.
 //  - Count leaves out exactly one final empty line: "" has 0 lines, "x" and
@@ -57,12 +75,14 @@ public:
 //  - Add(s): on an empty text or one ending in CR LF, appends s + CR LF;
 //    otherwise appends CR LF + s.
 //  - SetText turns CR LF, lone CR and lone LF into CR LF.
-class TStrings : public LineSink {
+class TStrings : public LogSink, public LineSource {
 public:
-    virtual std::size_t Count() const = 0;
-    virtual std::string Strings(std::size_t index) const = 0;
     virtual std::string GetText() const = 0;
     virtual void SetText(std::string_view text) = 0;
+
+    // Reads the whole text and writes it back without its final break;
+    // a list that holds its text can do it in place.
+    void RemoveFinalLineBreak() override;
 };
 
 // A line list held in memory as its CR LF text.
@@ -77,6 +97,7 @@ public:
     std::string Strings(std::size_t index) const override;
     std::string GetText() const override { return text_; }
     void SetText(std::string_view text) override;
+    void RemoveFinalLineBreak() override;
 
     const std::string& Text() const { return text_; }
     // Empties the list and keeps its memory for the next text.

@@ -42,7 +42,14 @@ std::size_t FirstUndefined(std::string_view constraints, std::string_view variab
 
 }  // namespace
 
-void RunSpecifications(const TStrings& input, LineSink& output, TStrings& log) {
+void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log) {
+    RunSpecifications(input, output, log, [](std::string_view variables, LineSink& out) {
+        GenerateOrderings(variables, {}, out);
+    });
+}
+
+void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
+                       const SpecificationAction& action) {
     const std::size_t lines = input.Count();
     if (lines < 2) {
         log.Add("ERROR - Too few lines!");
@@ -73,13 +80,11 @@ void RunSpecifications(const TStrings& input, LineSink& output, TStrings& log) {
         for (std::size_t p = 0; p + 1 < constraints.size(); p += 2) {
             SetPair(constraints[p], constraints[p + 1]);
         }
-        GenerateOrderings(variables, {}, output);
+        action(variables, output);
         log.Add("Generating orderings finished. With steps: generator " +
                 std::to_string(GeneratorSteps) + "; controler " + std::to_string(ControllerSteps));
     }
-    const std::string text = log.GetText();
-    if (text.ends_with(kLineBreak))
-        log.SetText(std::string_view(text).substr(0, text.size() - kLineBreak.size()));
+    log.RemoveFinalLineBreak();
 }
 
 }  // namespace orderings

@@ -2,15 +2,27 @@
 // and a constraint line, each listed in full to the output.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "engine/line_list.h"
 
 namespace orderings {
+
+// What a run does with a specification once its pairs are in Precedes and
+// the counters are zero: given the variable string and the run's output, it
+// leaves in GeneratorSteps and ControllerSteps what the finishing line shows.
+using SpecificationAction = std::function<void(std::string_view variables, LineSink& output)>;
 
 // Reads `input` two lines at a time, validates each constraint line against
 // its variable line, fills Precedes, generates the orderings into `output`
 // and logs the start, the step counts and any input error into `log`. Adds
 // to output and log, never clears them. An input error is a log line
 // starting "ERROR - " and ends the run; the log then keeps its final break.
-void RunSpecifications(const TStrings& input, LineSink& output, TStrings& log);
+void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log);
+
+// The same run with another action in place of listing the orderings.
+void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
+                       const SpecificationAction& action);
 
 }  // namespace orderings

@@ -21,7 +21,8 @@ inline std::vector<std::string> AllLines(const orderings::TStrings& list) {
 // does, and zeroes both counters.
 inline void SetRelation(std::string_view pairs) {
     orderings::ClearPrecedes();
-    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) orderings::SetPair(pairs[p], pairs[p + 1]);
+    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2)
+        orderings::SetPair(pairs[p], pairs[p + 1]);
     orderings::GeneratorSteps = 0;
     orderings::ControllerSteps = 0;
 }
