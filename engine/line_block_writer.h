@@ -1,11 +1,11 @@
-// Collects lines into blocks and hands them to a sink a block at a
-// time, so that millions of lines cost a few thousand sink calls.
+// Collects lines into blocks and hands them to a sink a block at a time,
+// so that millions of lines cost a few thousand sink calls.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "engine/line_list.h"
 
@@ -13,8 +13,14 @@ namespace orderings::detail {
 
 class LineBlockWriter {
 public:
-    explicit LineBlockWriter(LineSink& sink, std::size_t capacity = std::size_t{1} << 18)
-        : sink_(sink), lineEnd_(sink.BlockLineEnd()), buffer_(capacity) {}
+    // Lines are handed over in blocks of about this many bytes.
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
+
+    // Takes the buffer kept from the last writer, if no other writer has it:
+    // the buffer grows with the work (never past a block and one Room) and
+    // is reused, so a small specification costs no large allocation.
+    explicit LineBlockWriter(LineSink& sink);
+    ~LineBlockWriter();
     LineBlockWriter(const LineBlockWriter&) = delete;
     LineBlockWriter& operator=(const LineBlockWriter&) = delete;
 
@@ -29,11 +35,8 @@ public:
     // At least `bytes` of free room for lines written in place; Commit
     // then takes what was written. Lets a hot loop copy fixed-size chunks.
     char* Room(std::size_t bytes) {
-        if (buffer_.size() - used_ < bytes) {
-            Flush();
-            if (buffer_.size() < bytes) buffer_.resize(bytes);
-        }
-        return buffer_.data() + used_;
+        if (capacity_ - used_ < bytes) MakeRoom(bytes);
+        return buffer_.get() + used_;
     }
     void Commit(std::size_t bytes) { used_ += bytes; }
 
@@ -45,13 +48,16 @@ public:
         if (used_ == 0) return;
         const std::size_t size = used_;
         used_ = 0;
-        sink_.AddLines(std::string_view(buffer_.data(), size));
+        sink_.AddLines(std::string_view(buffer_.get(), size));
     }
 
 private:
+    void MakeRoom(std::size_t bytes);
+
     LineSink& sink_;
     const std::string_view lineEnd_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t used_ = 0;
 };
 

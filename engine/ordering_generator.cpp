@@ -4,23 +4,44 @@
 #include "engine/line_block_writer.h"
 #include "engine/position_relation.h"
 #include "engine/precedence.h"
+#include "engine/relation_structure.h"
 #include "engine/step_count_table.h"
 #include "engine/topological_walk.h"
 
 namespace orderings {
 
+namespace {
+
+// Takes lines and keeps none.
+class DiscardingSink final : public LineSink {
+public:
+    void Add(std::string_view) override {}
+    void AddLines(std::string_view) override {}
+};
+
+}  // namespace
+
+StepCounts StepCountsOf(std::string_view variables) {
+    if (const auto steps = detail::CountSteps(detail::RelationStructure(variables))) return *steps;
+    // A component too large for a table: the search itself, with nothing
+    // written.
+    DiscardingSink nowhere;
+    detail::LineBlockWriter out(nowhere);
+    return detail::BacktrackOrderings(variables, {}, out);
+}
+
 void GenerateOrderings(std::string_view remaining, std::string_view prefix, LineSink& output) {
-    detail::LineBlockWriter out(output);
     StepCounts steps;
-    if (prefix.empty() && remaining.size() <= detail::kMaxTablePositions) {
-        const detail::PositionRelation relation = detail::MakePositionRelation(remaining);
-        detail::WriteTopologicalOrders(relation, out);
-        out.Flush();
-        steps = detail::CountSteps(relation);
-    } else {
-        steps = detail::BacktrackOrderings(remaining, prefix, out);
+    {
+        detail::LineBlockWriter out(output);
+        if (prefix.empty()) {
+            detail::WriteTopologicalOrders(detail::PositionRelation(remaining), out);
+        } else {
+            steps = detail::BacktrackOrderings(remaining, prefix, out);
+        }
         out.Flush();
     }
+    if (prefix.empty()) steps = StepCountsOf(remaining);
     GeneratorSteps = WrapAdd(GeneratorSteps, steps.generator);
     ControllerSteps = WrapAdd(ControllerSteps, steps.controller);
 }

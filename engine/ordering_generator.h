@@ -24,9 +24,15 @@ struct StepCounts {
 // lookups passed by the backtracking search over them: each letter is tried
 // at each position in turn, accepted when CanPlaceLast holds.
 //
-// The one entry to the engine's walks: it takes the walk that never
-// dead-ends with the subset table of step counts where they apply, and the
-// backtracking walk elsewhere.
+// The one entry to the engine's walks: with an empty prefix it lists by the
+// walk that never dead-ends and takes the step counts from StepCountsOf;
+// after a given prefix it takes the backtracking walk.
 void GenerateOrderings(std::string_view remaining, std::string_view prefix, LineSink& output);
+
+// The step counts GenerateOrderings(variables, "", ...) adds, for the current
+// Precedes, without listing anything: from tables over the relation's
+// structure (see step_count_table.h), or by the search itself where those
+// tables would be too large.
+StepCounts StepCountsOf(std::string_view variables);
 
 }  // namespace orderings

@@ -5,29 +5,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace orderings::detail {
 
-// Largest variable string handled with position bit masks and subset tables.
-inline constexpr std::size_t kMaxTablePositions = 26;
+// The relation over any number of positions, as lists of successors.
+class PositionRelation {
+public:
+    // Reads the current Precedes.
+    explicit PositionRelation(std::string_view letters);
 
-using PositionMask = std::uint32_t;
+    std::string_view Letters() const { return letters_; }
+    int Size() const { return static_cast<int>(letters_.size()); }
+    std::span<const std::uint32_t> Successors(int p) const {
+        return {successors_.data() + successorBegin_[p],
+                successors_.data() + successorBegin_[p + 1]};
+    }
+    int PredecessorCount(int p) const { return predecessorCount_[p]; }
 
-struct PositionRelation {
-    std::string_view letters;
-    int size = 0;
-    std::vector<PositionMask> successors;    // positions each must precede
-    std::vector<PositionMask> predecessors;  // positions that must precede each
+    // Whether some position lies on a cycle, so that no full ordering exists.
+    bool HasCycle() const;
 
-    PositionMask All() const { return (PositionMask{1} << size) - 1; }
+private:
+    std::string_view letters_;
+    std::vector<std::uint32_t> successorBegin_;
+    std::vector<std::uint32_t> successors_;
+    std::vector<std::uint32_t> predecessorCount_;
 };
-
-// Reads the current Precedes; letters.size() <= kMaxTablePositions.
-PositionRelation MakePositionRelation(std::string_view letters);
-
-// Whether some position lies on a cycle, so that no full ordering exists.
-bool HasCycle(const PositionRelation& relation);
 
 }  // namespace orderings::detail

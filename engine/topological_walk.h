@@ -11,7 +11,9 @@ namespace orderings::detail {
 // after its predecessors, in lexicographic order of positions, as lines of
 // their letters. These are exactly the full prefixes the backtracking
 // generator accepts, in the order it reaches them. Writes nothing when the
-// relation has a cycle, and one empty line for an empty relation.
+// relation has a cycle, and one empty line for an empty relation. Any
+// number of positions; the first line comes after work linear in the
+// relation's size.
 void WriteTopologicalOrders(const PositionRelation& relation, LineBlockWriter& out);
 
 }  // namespace orderings::detail

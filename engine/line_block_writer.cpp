@@ -1,0 +1,45 @@
+#include "engine/line_block_writer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orderings::detail {
+
+namespace {
+
+constexpr std::size_t kFirstCapacity = std::size_t{1} << 12;
+
+// The buffer of the last writer, kept for the next. One run writes at a
+// time, so one is enough.
+struct KeptBuffer {
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+};
+thread_local KeptBuffer kept;
+
+}  // namespace
+
+LineBlockWriter::LineBlockWriter(LineSink& sink)
+    : sink_(sink), lineEnd_(sink.BlockLineEnd()), buffer_(std::move(kept.buffer)),
+      capacity_(std::exchange(kept.capacity, 0)) {}
+
+LineBlockWriter::~LineBlockWriter() {
+    if (capacity_ > kept.capacity) {
+        kept.buffer = std::move(buffer_);
+        kept.capacity = capacity_;
+    }
+}
+
+void LineBlockWriter::MakeRoom(std::size_t bytes) {
+    if (used_ > 0 && used_ + bytes > kBlockBytes) Flush();
+    if (capacity_ - used_ >= bytes) return;
+    // Grows to what the block needs, not filled: every byte handed over is
+    // written first.
+    const std::size_t capacity = std::max({used_ + bytes, 2 * capacity_, kFirstCapacity});
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (used_ > 0) std::memcpy(grown.get(), buffer_.get(), used_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+}  // namespace orderings::detail
