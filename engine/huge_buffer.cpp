@@ -23,7 +23,8 @@ void* AllocateHuge(std::size_t bytes) {
     // Mapped a huge page larger, so that the table can start on a huge page
     // boundary; the unused ends are given back.
     const std::size_t mapped = bytes + kHugePage;
-    void* region = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* region =
+        ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (region == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(region);
     const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);

@@ -20,7 +20,9 @@ thread_local KeptBuffer kept;
 }  // namespace
 
 LineBlockWriter::LineBlockWriter(LineSink& sink)
-    : sink_(sink), lineEnd_(sink.BlockLineEnd()), buffer_(std::move(kept.buffer)),
+    : sink_(sink),
+      lineEnd_(sink.BlockLineEnd()),
+      buffer_(std::move(kept.buffer)),
       capacity_(std::exchange(kept.capacity, 0)) {}
 
 LineBlockWriter::~LineBlockWriter() {

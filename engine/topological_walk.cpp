@@ -63,10 +63,14 @@ private:
 // is as long as lets it yield up to kTailLines lines, so that narrow
 // relations (few orders per set of positions) get long tails and wide
 // ones short ones.
-constexpr std::size_t kTailLines = 128;
+constexpr std::size_t kTailLines = 1024;
 constexpr int kMostTailPositions = 15;  // with a one-byte line end, in 16 bytes
-constexpr std::size_t kMostSlots = 1024;
-constexpr std::size_t kCacheBytes = std::size_t{2} << 20;
+constexpr std::size_t kMostSlots = 4096;
+// The records' memory is not filled when allocated, so a slot costs memory
+// only once it holds a tail: this bounds the address space, not the use.
+constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
+// Records kept for the next walk up to this size; larger ones are given back.
+constexpr std::size_t kKeptRecordBytes = std::size_t{1} << 20;
 constexpr std::uint32_t kOversize = ~std::uint32_t{0};
 
 // The relation among up to kMostTailPositions positions, by local index.
@@ -174,8 +178,8 @@ TailPlan PlanTails(const PositionRelation& relation, std::size_t lineEndBytes) {
         plan.length = length;
     }
     plan.recordBytes = static_cast<std::size_t>(plan.length) + lineEndBytes <= 8 ? 8 : 16;
-    // Enough slots for the sets of last positions there can be, within the
-    // cache's bytes.
+    // Slots for four times the sets of last positions there can be, so that
+    // few collide, within the cache's bytes.
     double sets = 0;
     double choose = 1;  // C(n, k) for k = 1 .. length
     for (int k = 1; k <= plan.length; ++k) {
@@ -183,7 +187,7 @@ TailPlan PlanTails(const PositionRelation& relation, std::size_t lineEndBytes) {
         sets += choose;
     }
     const std::size_t most = std::min(kMostSlots, kCacheBytes / (kTailLines * plan.recordBytes));
-    while (plan.slots < most && static_cast<double>(plan.slots) < sets) plan.slots *= 2;
+    while (plan.slots < most && static_cast<double>(plan.slots) < 4 * sets) plan.slots *= 2;
     return plan;
 }
 
@@ -266,6 +270,15 @@ public:
             if (ws_.waiting[p] == 0) ready_.Set(p);
         }
     }
+
+    ~Walker() {
+        if (ws_.recordCapacity > kKeptRecordBytes) {
+            ws_.records.reset();
+            ws_.recordCapacity = 0;
+        }
+    }
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
 
     void Run() {
         const std::string_view letters = relation_.Letters();

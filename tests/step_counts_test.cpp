@@ -113,17 +113,18 @@ TEST_P(StepCountsBeyondTheTable, MatchThePlainSubsetTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepCountsBeyondTheTable,
-    testing::Values(
-        FixedCase{"ChainOf21AndSixOthers", "abcdefghijklmnopqrstu123456",
-                  "abbccddeeffgghhiijjkkllmmnnooppqqrrssttu", -497754275, -1953796698},
-        FixedCase{"ChainOfFourteenDoubledLetters", "aabbccddeeffgghhiijjkkllmmnn",
-                  "abbccddeeffgghhiijjkkllmmn", 172433384, 29816564},
-        FixedCase{"ChainOf26AndThreeOthers", "abcdefghijklmnopqrstuvwxyz123",
-                  "abbccddeeffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyz", 1455238380, -1046367918},
-        FixedCase{"TwoComponentsOfTripledLettersAndSevenOthers", "aaabbbcccdddeeefffggg1234567",
-                  "abbcdeeffg", 1143077716, -1193698573},
-        FixedCase{"ThreeSelfPairedAmongTwentyFive", "abcdefghijklmnopqrstuvwxyzaa", "aabcdefa",
-                  -2041076726, -1763628847}),
+    testing::Values(FixedCase{"ChainOf21AndSixOthers", "abcdefghijklmnopqrstu123456",
+                              "abbccddeeffgghhiijjkkllmmnnooppqqrrssttu", -497754275, -1953796698},
+                    FixedCase{"ChainOfFourteenDoubledLetters", "aabbccddeeffgghhiijjkkllmmnn",
+                              "abbccddeeffgghhiijjkkllmmn", 172433384, 29816564},
+                    FixedCase{"ChainOf26AndThreeOthers", "abcdefghijklmnopqrstuvwxyz123",
+                              "abbccddeeffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyz", 1455238380,
+                              -1046367918},
+                    FixedCase{"TwoComponentsOfTripledLettersAndSevenOthers",
+                              "aaabbbcccdddeeefffggg1234567", "abbcdeeffg", 1143077716,
+                              -1193698573},
+                    FixedCase{"ThreeSelfPairedAmongTwentyFive", "abcdefghijklmnopqrstuvwxyzaa",
+                              "aabcdefa", -2041076726, -1763628847}),
     test_support::RowName());
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace literal {
 Steps SubsetTableSteps(const State& state, std::string_view letters) {
     const int n = static_cast<int>(letters.size());
     const auto precedes = [&](int z, int y) {
-        return z != y &&
-               state.precedes[static_cast<unsigned char>(letters[z])][static_cast<unsigned char>(letters[y])];
+        return z != y && state.precedes[static_cast<unsigned char>(letters[z])]
+                                       [static_cast<unsigned char>(letters[y])];
     };
     // mustPrecede[z]: the positions z must precede.
     std::vector<std::uint64_t> mustPrecede(n, 0);
