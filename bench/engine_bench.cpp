@@ -13,6 +13,8 @@
 
 #include "cli/stream_sink.h"
 #include "engine/line_list.h"
+#include "engine/ordering_generator.h"
+#include "engine/precedence.h"
 #include "engine/specification_run.h"
 #include "literal_engine.h"
 
@@ -130,7 +132,41 @@ void ToolToDevNull(benchmark::State& state, const Input& input) {
     std::remove(path.c_str());
 }
 
+// One tiny specification, again and again: the fixed cost of a run.
+void TinySpecification(benchmark::State& state) {
+    orderings::ClearPrecedes();
+    orderings::SetPair('a', 'b');
+    CountingSink sink;
+    for (auto _ : state) orderings::GenerateOrderings("ab", "", sink);
+    state.counters["lines"] = static_cast<double>(sink.lines);
+}
+
+// A log that keeps nothing.
+struct NullLog : orderings::LogSink {
+    std::size_t lines = 0;
+    void Add(std::string_view) override { ++lines; }
+    void RemoveFinalLineBreak() override {}
+};
+
+// A run of many tiny specifications: the run's cost per specification.
+void TinyRun(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "ab\r\nab\r\n";
+    const MemoryLines input(text);
+    for (auto _ : state) {
+        CountingSink output;
+        NullLog log;
+        orderings::RunSpecifications(input, output, log);
+        benchmark::DoNotOptimize(log.lines);
+    }
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+
 void Register() {
+    benchmark::RegisterBenchmark("engine/run of 100000 tiny specifications", TinyRun)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("engine/tiny specification (ab, ab)", TinySpecification)
+        ->Unit(benchmark::kNanosecond);
     const auto once = [](benchmark::internal::Benchmark* b) {
         b->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     };

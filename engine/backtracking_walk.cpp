@@ -10,12 +10,15 @@ namespace orderings::detail {
 StepCounts BacktrackOrderings(std::string_view remaining, std::string_view prefix,
                               LineBlockWriter& out) {
     const std::size_t n = remaining.size();
-    std::string line(prefix);
-    line.reserve(prefix.size() + n);
-    std::vector<char> used(n, 0);
+    // Kept from one walk to the next: a short walk allocates nothing.
+    thread_local std::string line;
+    thread_local std::vector<char> used;
+    thread_local std::vector<std::size_t> next;
+    line.assign(prefix);
+    used.assign(n, 0);
     // next[d]: the index into `remaining` to try next at depth d; iterative,
     // since a long variable string would nest too deep for the stack.
-    std::vector<std::size_t> next(n + 1, 0);
+    next.assign(n + 1, 0);
     StepCounts steps;
     std::size_t depth = 0;
     for (;;) {

@@ -31,17 +31,21 @@ StepCounts StepCountsOf(std::string_view variables) {
 }
 
 void GenerateOrderings(std::string_view remaining, std::string_view prefix, LineSink& output) {
+    // Up to this many letters the search itself lists and counts in one
+    // pass faster than the tables can be set up.
+    constexpr std::size_t kSearchedLetters = 5;
+    const bool search = !prefix.empty() || remaining.size() <= kSearchedLetters;
     StepCounts steps;
     {
         detail::LineBlockWriter out(output);
-        if (prefix.empty()) {
-            detail::WriteTopologicalOrders(detail::PositionRelation(remaining), out);
-        } else {
+        if (search) {
             steps = detail::BacktrackOrderings(remaining, prefix, out);
+        } else {
+            detail::WriteTopologicalOrders(detail::PositionRelation(remaining), out);
         }
         out.Flush();
     }
-    if (prefix.empty()) steps = StepCountsOf(remaining);
+    if (!search) steps = StepCountsOf(remaining);
     GeneratorSteps = WrapAdd(GeneratorSteps, steps.generator);
     ControllerSteps = WrapAdd(ControllerSteps, steps.controller);
 }

@@ -24,9 +24,10 @@ struct StepCounts {
 // lookups passed by the backtracking search over them: each letter is tried
 // at each position in turn, accepted when CanPlaceLast holds.
 //
-// The one entry to the engine's walks: with an empty prefix it lists by the
-// walk that never dead-ends and takes the step counts from StepCountsOf;
-// after a given prefix it takes the backtracking walk.
+// The one entry to the engine's walks: it lists by the walk that never
+// dead-ends and takes the step counts from StepCountsOf, except after a
+// given prefix and for a handful of letters, where the backtracking walk
+// does both.
 void GenerateOrderings(std::string_view remaining, std::string_view prefix, LineSink& output);
 
 // The step counts GenerateOrderings(variables, "", ...) adds, for the current

@@ -1,9 +1,10 @@
 #include "engine/specification_run.h"
 
-#include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
@@ -12,22 +13,21 @@ namespace orderings {
 
 namespace {
 
-std::string WithoutSpaces(std::string_view line) {
-    std::string out;
-    out.reserve(line.size());
-    std::copy_if(line.begin(), line.end(), std::back_inserter(out),
-                 [](char c) { return c != ' '; });
-    return out;
+// `line` without any space, into `out`.
+void RemoveSpaces(std::string_view line, std::string& out) {
+    out.clear();
+    for (const char c : line)
+        if (c != ' ') out += c;
 }
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // The constraint line without its leading and trailing codes 0..32 and
-// without any space.
-std::string ConstraintString(std::string_view line) {
+// without any space, into `out`.
+void ConstraintString(std::string_view line, std::string& out) {
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-    return WithoutSpaces(line);
+    RemoveSpaces(line, out);
 }
 
 // 1-based position of the first character of `constraints` that is neither
@@ -39,6 +39,30 @@ std::size_t FirstUndefined(std::string_view constraints, std::string_view variab
     }
     return 0;
 }
+
+// Builds log lines in one buffer that keeps its memory from line to line.
+class LogLine {
+public:
+    LogLine& operator<<(std::string_view text) {
+        line_ += text;
+        return *this;
+    }
+    template <class Number>
+    requires std::is_integral_v<Number> LogLine& operator<<(Number number) {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+        line_.append(digits, end);
+        return *this;
+    }
+    // Adds the line built so far to `log` and starts the next one.
+    void AddTo(LogSink& log) {
+        log.Add(line_);
+        line_.clear();
+    }
+
+private:
+    std::string line_;
+};
 
 }  // namespace
 
@@ -60,20 +84,23 @@ void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
         return;
     }
     std::string variables;
+    std::string constraints;
+    LogLine line;
     for (std::size_t i = 0; i < lines; ++i) {
         if (i % 2 == 0) {
             GeneratorSteps = 0;
             ControllerSteps = 0;
-            variables = WithoutSpaces(input.Strings(i));
-            log.Add("Starting new specification [" + variables + "] with " +
-                    std::to_string(variables.size()) + " variables.");
+            RemoveSpaces(input.Strings(i), variables);
+            (line << "Starting new specification [" << variables << "] with " << variables.size()
+                  << " variables.")
+                .AddTo(log);
             ClearPrecedes();
             continue;
         }
-        const std::string constraints = ConstraintString(input.Strings(i));
+        ConstraintString(input.Strings(i), constraints);
         if (const std::size_t bad = FirstUndefined(constraints, variables); bad != 0) {
-            log.Add("ERROR - " + std::to_string(bad) + ". char on " + std::to_string(i + 1) +
-                    ". line is not in definition!");
+            (line << "ERROR - " << bad << ". char on " << i + 1 << ". line is not in definition!")
+                .AddTo(log);
             return;
         }
         // A lone last character has no partner and enters nothing.
@@ -81,8 +108,9 @@ void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
             SetPair(constraints[p], constraints[p + 1]);
         }
         action(variables, output);
-        log.Add("Generating orderings finished. With steps: generator " +
-                std::to_string(GeneratorSteps) + "; controler " + std::to_string(ControllerSteps));
+        (line << "Generating orderings finished. With steps: generator " << GeneratorSteps
+              << "; controler " << ControllerSteps)
+            .AddTo(log);
     }
     log.RemoveFinalLineBreak();
 }
