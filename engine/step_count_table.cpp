@@ -86,36 +86,70 @@ Counts Convolve(const Counts& a, const Counts& b, const Binomials& choose) {
     return result;
 }
 
-// The table over single positions (every class of one): by bit masks.
+// The table over single positions (every class of one), by bit masks. A
+// set is split into its high and its low positions, and the table into
+// blocks of all low parts for one high part. A set's entry needs only its
+// own block and the blocks of its high part less one position, so the
+// blocks are made a layer at a time, by how many high positions they hold,
+// and only two layers are kept: about a third of the whole table for 26
+// positions, which the kernel has to clear before first use.
 ORDERINGS_POPCNT_CLONES
 void FillSubsetTable(const PositionMask* freeLow, const PositionMask* freeHigh, int lowBits, int n,
-                     SetCounts* table, SizeSums& sums) {
-    const PositionMask lowMask = (PositionMask{1} << lowBits) - 1;
-    const std::size_t subsets = std::size_t{1} << n;
+                     SizeSums& sums) {
+    const int highBits = n - lowBits;
+    const std::size_t blockSize = std::size_t{1} << lowBits;
+    const std::size_t highParts = std::size_t{1} << highBits;
+    // Each high part's place within its layer, and the largest layer.
+    std::vector<std::uint32_t> placeInLayer(highParts);
+    std::array<std::uint32_t, 33> layerSize{};
+    for (std::size_t high = 0; high < highParts; ++high)
+        placeInLayer[high] = layerSize[std::popcount(high)]++;
+    const std::size_t mostBlocks = *std::max_element(layerSize.begin(), layerSize.end());
+    HugeBuffer<SetCounts> layers(2 * mostBlocks * blockSize);
     const auto size = static_cast<Count>(n);
     // Sums by size kept here, where no store to the table can touch them.
     std::array<Count, 33> prefixSums{};
     std::array<Count, 33> lookupSums{};
     std::array<Count, 33> conflictSums{};
-    table[0] = {1, 0};
-    prefixSums[0] = 1;
-    for (std::size_t s = 1; s < subsets; ++s) {
-        const auto set = static_cast<PositionMask>(s);
-        const PositionMask free = freeLow[set & lowMask] & freeHigh[set >> lowBits];
-        Count prefixes = 0;
-        Count lookups = 0;
-        for (PositionMask last = free & set; last != 0; last &= last - 1) {
-            const SetCounts& before = table[set & ~(last & (~last + 1))];
-            prefixes += before.prefixes;
-            lookups += before.lookups;
+    std::array<const SetCounts*, 32> lessOne{};  // by high position: the block without it
+    for (int layer = 0; layer <= highBits; ++layer) {
+        SetCounts* const current = layers.data() + (layer & 1) * mostBlocks * blockSize;
+        const SetCounts* const previous =
+            layers.data() + ((layer + 1) & 1) * mostBlocks * blockSize;
+        for (std::size_t high = 0; high < highParts; ++high) {
+            if (std::popcount(high) != layer) continue;
+            SetCounts* const block = current + placeInLayer[high] * blockSize;
+            for (auto rest = static_cast<PositionMask>(high); rest != 0; rest &= rest - 1) {
+                const int j = std::countr_zero(rest);
+                lessOne[j] = previous + placeInLayer[high & ~(std::size_t{1} << j)] * blockSize;
+            }
+            const PositionMask freeOfHigh = freeHigh[high];
+            const auto highSet = static_cast<PositionMask>(high << lowBits);
+            for (std::size_t low = 0; low < blockSize; ++low) {
+                const auto lowSet = static_cast<PositionMask>(low);
+                const PositionMask set = highSet | lowSet;
+                const PositionMask free = freeLow[low] & freeOfHigh;
+                Count prefixes = set == 0 ? 1 : 0;
+                Count lookups = 0;
+                for (PositionMask last = free & lowSet; last != 0; last &= last - 1) {
+                    const SetCounts& before = block[low & ~(last & (~last + 1))];
+                    prefixes += before.prefixes;
+                    lookups += before.lookups;
+                }
+                for (PositionMask last = (free & highSet) >> lowBits; last != 0; last &= last - 1) {
+                    const SetCounts& before = lessOne[std::countr_zero(last)][low];
+                    prefixes += before.prefixes;
+                    lookups += before.lookups;
+                }
+                const auto placed = static_cast<Count>(std::popcount(set));
+                const auto candidates = static_cast<Count>(std::popcount(free & ~set));
+                if (set != 0) lookups += prefixes * (candidates + 1 - placed);
+                block[low] = {prefixes, lookups};
+                prefixSums[placed] += prefixes;
+                lookupSums[placed] += lookups;
+                conflictSums[placed] += prefixes * (size - placed - candidates);
+            }
         }
-        const auto placed = static_cast<Count>(std::popcount(set));
-        const auto candidates = static_cast<Count>(std::popcount(free & ~set));
-        lookups += prefixes * (candidates + 1 - placed);
-        table[s] = {prefixes, lookups};
-        prefixSums[placed] += prefixes;
-        lookupSums[placed] += lookups;
-        conflictSums[placed] += prefixes * (size - placed - candidates);
     }
     for (int t = 0; t <= n; ++t) {
         sums.prefixes[t] = prefixSums[t];
@@ -148,9 +182,8 @@ SizeSums SubsetTable(const RelationStructure& structure, const std::vector<int>&
     const PositionMask all = (PositionMask{1} << n) - 1;
     const std::vector<PositionMask> freeLow = FreeOfHalf(predecessors, 0, lowBits, all);
     const std::vector<PositionMask> freeHigh = FreeOfHalf(predecessors, lowBits, n - lowBits, all);
-    HugeBuffer<SetCounts> table(std::size_t{1} << n);
     SizeSums sums(n);
-    FillSubsetTable(freeLow.data(), freeHigh.data(), lowBits, n, table.data(), sums);
+    FillSubsetTable(freeLow.data(), freeHigh.data(), lowBits, n, sums);
     return sums;
 }
 
