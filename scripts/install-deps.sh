@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev clang-format
   desktop-file-utils dpkg-dev
-  xvfb xauth
+  xvfb xauth openbox x11-xserver-utils
 )
 
 missing=()
