@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
   g++ cmake make
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libqscintilla2-qt6-dev fonts-dejavu-core fonts-dejavu-extra
+  qt6-base-dev libqscintilla2-qt6-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev clang-format
   desktop-file-utils dpkg-dev
-  xvfb xauth
+  xvfb xauth openbox x11-xserver-utils
 )
 
 missing=()

@@ -1,8 +1,10 @@
 // The open and the save dialog, driven through Qt's own file dialog.
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -39,6 +41,33 @@ void Script(DialogDriver& driver, const QStringList& steps, const QString& folde
         }
     }
 }
+
+// Where each file dialog's frame was when the dialog was first exposed,
+// before anything of it was painted: what the user sees first.
+class FirstExposures : public QObject {
+public:
+    FirstExposures() { qApp->installEventFilter(this); }
+    const QList<QRect>& Frames() const { return frames_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window != nullptr && window->isExposed() &&
+            !seen_.contains(window)) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->windowHandle() == window && qobject_cast<QFileDialog*>(widget)) {
+                    seen_.append(window);
+                    frames_.append(widget->frameGeometry());
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QList<QWindow*> seen_;
+    QList<QRect> frames_;
+};
 
 }  // namespace
 
@@ -121,10 +150,13 @@ void FileDialogsTest::opensCentredOnTheActiveWindowsScreen() {
         const auto dialog = MakeDialog(kind);
         DialogDriver driver;
         driver.Cancel();
+        const FirstExposures exposures;
         QVERIFY(!dialog->Execute());
         QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
 
         const DialogDriver::Seen& seen = driver.SeenWindows().first();
+        // Placed where it is from the moment it shows: no visible jump.
+        QCOMPARE(exposures.Frames(), QList<QRect>{seen.frame});
         QCOMPARE(seen.available, mainWindow_->screen()->availableGeometry());
         const int left = seen.frame.left() - seen.available.left();
         const int right = seen.available.right() - seen.frame.right();

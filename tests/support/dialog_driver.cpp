@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 
 DialogDriver::DialogDriver(int watchdogMs) {
     connect(&poll_, &QTimer::timeout, this, &DialogDriver::Poll);
@@ -46,6 +47,8 @@ void DialogDriver::Poll() {
     // action is queued, and a window under a closing message box can show
     // through for one poll before its own action finishes.
     if (modal == lastHandled_) return;
+    // Seen as the user sees it: on the screen, placed by the window manager.
+    if (modal->windowHandle() == nullptr || !modal->windowHandle()->isExposed()) return;
     if (modal != candidate_) {
         candidate_ = modal;
         return;

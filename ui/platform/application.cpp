@@ -1,5 +1,6 @@
 #include "ui/platform/application.h"
 
+#include <QByteArray>
 #include <QMessageBox>
 
 #include "ui/platform/application_title.h"
@@ -8,8 +9,26 @@ namespace platform {
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// The forms scale themselves by their font's line height and keep their
+// designed position in screen pixels. Qt's own scaling (from Xft.dpi,
+// QT_FONT_DPI or the scale factor variables) would multiply positions too,
+// and at fractional factors it drops one-pixel lines of the panes' borders.
+// Read once, when Qt starts.
+void DrawInScreenPixels() {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) {
-    if (QApplication::instance() == nullptr) ownQt_ = std::make_unique<QApplication>(argc, argv);
+    if (QApplication::instance() == nullptr) {
+        DrawInScreenPixels();
+        ownQt_ = std::make_unique<QApplication>(argc, argv);
+    }
     Application = this;
 }
 

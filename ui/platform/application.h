@@ -15,7 +15,9 @@ namespace platform {
 
 class TApplication {
 public:
-    // Uses the QApplication that exists, else makes one from the arguments.
+    // Uses the QApplication that exists, else makes one from the arguments,
+    // with Qt's own high-DPI scaling off: one unit of a form's geometry is
+    // one pixel on the screen at every resolution.
     TApplication(int& argc, char** argv);
     ~TApplication();
     TApplication(const TApplication&) = delete;

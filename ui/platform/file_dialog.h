@@ -22,8 +22,8 @@ class TFileDialog : public QObject {
     Q_OBJECT
 
 public:
-    // Shows the dialog centred horizontally on the monitor of the active
-    // window (else the owner's), a third of the free height from the top.
+    // Shows the dialog with its frame centred horizontally on the monitor of
+    // the active window (else the owner's), a third of the free height above.
     // Returns true and remembers the chosen full name in FileName when the
     // user accepts; returns false and changes nothing when the user cancels.
     bool Execute();

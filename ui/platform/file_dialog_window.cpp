@@ -1,11 +1,13 @@
 #include "ui/platform/file_dialog_window.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "ui/platform/dialog_placement.h"
 #include "ui/platform/file_icons.h"
@@ -60,10 +62,41 @@ void FileDialogWindow::accept() {
     QFileDialog::accept();
 }
 
-void FileDialogWindow::showEvent(QShowEvent* event) {
+void FileDialogWindow::setVisible(bool visible) {
+    const bool showing = visible && !isVisible();
+    if (showing) {
+        // The size Qt would show it at; placed before it is mapped, by the
+        // frame the window manager says it will add where it can say so.
+        if (!testAttribute(Qt::WA_Resized)) adjustSize();
+        placedBy_ = FrameBeforeMapping(this);
+        PlaceFrame(placedBy_);
+    }
+    QFileDialog::setVisible(visible);
+    if (showing && windowHandle() != nullptr) {
+        awaitingFrame_ = true;
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+bool FileDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (awaitingFrame_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        // Mapped: the frame is known now. Before the first paint, move the
+        // dialog if its frame is not the one it was placed by.
+        awaitingFrame_ = false;
+        windowHandle()->removeEventFilter(this);
+        const QMargins frame = windowHandle()->frameMargins();
+        if (frame != placedBy_) PlaceFrame(frame);
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
+
+void FileDialogWindow::PlaceFrame(const QMargins& frame) {
     const QScreen* screen = ScreenForDialog(mainWindow_);
-    move(PlacedTopLeft(screen->availableGeometry(), frameGeometry().size()));
-    QFileDialog::showEvent(event);
+    const QPoint frameTopLeft = PlacedTopLeft(screen->availableGeometry(), size().grownBy(frame));
+    // The client area's rectangle: its meaning does not depend on whether
+    // Qt knows the frame yet.
+    setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), size()));
 }
 
 }  // namespace platform

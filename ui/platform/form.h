@@ -2,7 +2,8 @@
 // close box only), a fixed client size and no taskbar entry of its own.
 // Closing it ends the program when it is the application's main form.
 // Positions and sizes are given for a 13 pixel text line and scale with
-// the line height of the form's font.
+// the line height of the form's font; they are screen pixels, as the
+// application keeps Qt's own scaling off.
 #pragma once
 
 #include <QFont>
