@@ -14,6 +14,7 @@
 #include "cli/stream_sink.h"
 #include "engine/line_list.h"
 #include "engine/ordering_generator.h"
+#include "engine/ordering_space.h"
 #include "engine/precedence.h"
 #include "engine/specification_run.h"
 #include "literal_engine.h"
@@ -44,6 +45,23 @@ constexpr Input kChain26{
     "26-letter chain",
     "abcdefghijklmnopqrstuvwxyz\r\n"
     "ab bc cd de ef fg gh hi ij jk kl lm mn no op pq qr rs st tu uv vw wx xy yz\r\n"};
+
+constexpr Input kTwentySixLetters{"26 letters, no pairs", "abcdefghijklmnopqrstuvwxyz\r\n\r\n"};
+constexpr Input kFence26{
+    "26-letter fence",
+    "abcdefghijklmnopqrstuvwxyz\r\n"
+    "ab cb cd ed ef gf gh ih ij kj kl ml mn on op qp qr sr st ut uv wv wx yx yz\r\n"};
+constexpr Input kGrid5x5{
+    "5x5 grid",
+    "abcdefghijklmnopqrstuvwxy\r\n"
+    "ab af bc bg cd ch de di ej fg fk gh gl hi hm ij in jo kl kp lm lq mn mr no ns ot pq pu qr qv "
+    "rs rw st sx ty uv vw wx xy\r\n"};
+constexpr Input kOneBefore25{
+    "one before 25",
+    "abcdefghijklmnopqrstuvwxyz\r\n"
+    "ab ac ad ae af ag ah ai aj ak al am an ao ap aq ar as at au av aw ax ay az\r\n"};
+constexpr Input kThirteenPairs{
+    "13 pairs", "abcdefghijklmnopqrstuvwxyz\r\nab cd ef gh ij kl mn op qr st uv wx yz\r\n"};
 
 // Counts the lines it is given and keeps none.
 struct CountingSink : orderings::LineSink {
@@ -162,6 +180,52 @@ void TinyRun(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 
+// The relation of an input's first specification, entered into Precedes.
+std::string EnterFirstSpecification(const Input& input) {
+    const MemoryLines lines(input.text);
+    std::string variables;
+    for (const char c : lines.Strings(0))
+        if (c != ' ') variables += c;
+    std::string pairs;
+    for (const char c : lines.Strings(1))
+        if (c != ' ') pairs += c;
+    orderings::ClearPrecedes();
+    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2)
+        orderings::SetPair(pairs[p], pairs[p + 1]);
+    return variables;
+}
+
+// What the tool's counting modes do before their output: both step counts
+// and the count of orderings.
+void CountWithSteps(benchmark::State& state, const Input& input) {
+    const std::string variables = EnterFirstSpecification(input);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(orderings::StepCountsOf(variables));
+        const orderings::OrderingSpace space(variables);
+        state.counters["digits"] = static_cast<double>(space.Count().get_str().size());
+    }
+}
+
+void DrawMillion(benchmark::State& state, const Input& input) {
+    const std::string variables = EnterFirstSpecification(input);
+    for (auto _ : state) {
+        const orderings::OrderingSpace space(variables);
+        orderings::RandomBits random(1);
+        for (int i = 0; i < 1000000; ++i) benchmark::DoNotOptimize(space.Draw(random));
+    }
+}
+
+// Ten lines from a place far down the list.
+void SliceFrom(benchmark::State& state, const Input& input, const char* first) {
+    const std::string variables = EnterFirstSpecification(input);
+    for (auto _ : state) {
+        const orderings::OrderingSpace space(variables);
+        CountingSink sink;
+        space.Write(mpz_class(first), 10, sink);
+        state.counters["lines"] = static_cast<double>(sink.lines);
+    }
+}
+
 void Register() {
     benchmark::RegisterBenchmark("engine/run of 100000 tiny specifications", TinyRun)
         ->Unit(benchmark::kMillisecond);
@@ -189,6 +253,20 @@ void Register() {
     once(benchmark::RegisterBenchmark("engine/count/4x4 grid", Counted, kGrid4x4, false));
     once(benchmark::RegisterBenchmark("engine/count/4x5 grid", Counted, kGrid4x5, false));
     once(benchmark::RegisterBenchmark("engine/count/26-letter chain", Counted, kChain26, false));
+    once(benchmark::RegisterBenchmark("space/count and steps/26 letters", CountWithSteps,
+                                      kTwentySixLetters));
+    once(benchmark::RegisterBenchmark("space/count and steps/26-letter fence", CountWithSteps,
+                                      kFence26));
+    once(benchmark::RegisterBenchmark("space/count and steps/5x5 grid", CountWithSteps, kGrid5x5));
+    once(benchmark::RegisterBenchmark("space/count and steps/one before 25", CountWithSteps,
+                                      kOneBefore25));
+    once(benchmark::RegisterBenchmark("space/count and steps/13 pairs", CountWithSteps,
+                                      kThirteenPairs));
+    once(benchmark::RegisterBenchmark("space/draw a million/5x5 grid", DrawMillion, kGrid5x5));
+    once(benchmark::RegisterBenchmark("space/10 from 1/26 letters", SliceFrom, kTwentySixLetters,
+                                      "0"));
+    once(benchmark::RegisterBenchmark("space/10 from 10^25/26 letters", SliceFrom,
+                                      kTwentySixLetters, "10000000000000000000000000"));
 }
 
 }  // namespace

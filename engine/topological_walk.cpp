@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/precedence.h"
@@ -280,15 +282,50 @@ public:
     Walker(const Walker&) = delete;
     Walker& operator=(const Walker&) = delete;
 
-    void Run() {
+    // Writes the orderings from the one whose positions are `start` on (all
+    // when `start` is empty), at most `limit` lines.
+    void Run(std::span<const int> start, std::uint64_t limit) {
+        left_ = limit;
+        if (left_ == 0) return;
+        if (start.empty()) {
+            Walk(0, -1);
+            return;
+        }
+        // Down the path of the first ordering to the tail it ends in.
         const std::string_view letters = relation_.Letters();
         int depth = 0;
-        int resumeFrom = -1;  // -1: entering the node at `depth`
+        for (;;) {
+            if (n_ - depth <= plan_.length) {
+                const std::size_t slot = TailSlot();
+                if (ws_.counts[slot] != kOversize) {
+                    EmitTail(slot, depth, PlaceInTail(start.data() + depth));
+                    break;
+                }
+            }
+            const int p = start[depth];
+            ws_.current[depth] = p;
+            ws_.line[depth] = letters[p];
+            Take(p);
+            ++depth;
+        }
+        if (depth > 0 && left_ > 0) {
+            const int p = ws_.current[--depth];
+            Untake(p);
+            Walk(depth, p + 1);
+        }
+    }
+
+private:
+    // The walk from the node at `depth`: entering it when `resumeFrom` is
+    // -1, else going on with its ready positions from `resumeFrom`.
+    void Walk(int depth, int resumeFrom) {
+        const std::string_view letters = relation_.Letters();
         for (;;) {
             int next;
             if (resumeFrom >= 0) {
                 next = ready_.FirstFrom(resumeFrom);
-            } else if (n_ - depth <= plan_.length && EmitTail(depth)) {
+            } else if (n_ - depth <= plan_.length && TryTail(depth)) {
+                if (left_ == 0) return;
                 next = -1;
             } else {
                 next = ready_.FirstFrom(0);
@@ -308,10 +345,9 @@ public:
         }
     }
 
-private:
-    // Writes every line below the current prefix from the cached orders of
-    // the positions left; false when they have too many orders to cache.
-    bool EmitTail(int depth) {
+    // The slot that holds the orders of the positions not placed, filled
+    // when it held another set.
+    std::size_t TailSlot() {
         const std::size_t slot = SlotOf(placed_);
         std::uint64_t* const key = ws_.keys.data() + slot * keyWords_;
         std::uint32_t& count = ws_.counts[slot];
@@ -320,15 +356,58 @@ private:
             std::memcpy(key, placed_.Words(), keyBytes);
             count = FillTail(slot);
         }
-        if (count == kOversize) return false;
-        const char* const records = ws_.records.get() + slot * kTailLines * plan_.recordBytes;
+        return slot;
+    }
+
+    // Writes every line below the current prefix from the cached orders of
+    // the positions left; false when they have too many orders to cache.
+    bool TryTail(int depth) {
+        const std::size_t slot = TailSlot();
+        if (ws_.counts[slot] == kOversize) return false;
+        EmitTail(slot, depth, 0);
+        return true;
+    }
+
+    // Writes the lines of a slot's orders from the `skip`-th on, within the
+    // lines left to write.
+    void EmitTail(std::size_t slot, int depth, std::size_t skip) {
+        const std::size_t count = std::min<std::uint64_t>(ws_.counts[slot] - skip, left_);
+        left_ -= count;
+        const char* const records =
+            ws_.records.get() + (slot * kTailLines + skip) * plan_.recordBytes;
         const auto depthBytes = static_cast<std::size_t>(depth);
         if (plan_.recordBytes == 8) {
             EmitAfterPrefix<8>(out_, ws_.line.data(), depthBytes, records, count, lineLength_);
         } else {
             EmitAfterPrefix<16>(out_, ws_.line.data(), depthBytes, records, count, lineLength_);
         }
-        return true;
+    }
+
+    // The positions not placed, ascending.
+    int LeftPositions(std::array<int, kMostTailPositions>& left) const {
+        int size = 0;
+        for (int p = 0; p < n_; ++p) {
+            if (!IsPlaced(p)) left[size++] = p;
+        }
+        return size;
+    }
+
+    // Where the order `rest` of the positions not placed stands among their
+    // orders.
+    std::size_t PlaceInTail(const int* rest) const {
+        std::array<int, kMostTailPositions> left{};
+        const int size = LeftPositions(left);
+        std::array<int, kMostTailPositions> wanted{};
+        for (int j = 0; j < size; ++j)
+            wanted[j] = static_cast<int>(std::find(left.begin(), left.begin() + size, rest[j]) -
+                                         left.begin());
+        std::size_t place = 0;
+        ForEachOrder(LocalRelationOf(relation_, left.data(), size), [&](const int* order) {
+            if (std::equal(order, order + size, wanted.begin())) return false;
+            ++place;
+            return true;
+        });
+        return place;
     }
 
     std::size_t SlotOf(const Set& set) const {
@@ -343,10 +422,7 @@ private:
     // The records of every order of the positions not placed, or kOversize.
     std::uint32_t FillTail(std::size_t slot) const {
         std::array<int, kMostTailPositions> left{};
-        int size = 0;
-        for (int p = 0; p < n_; ++p) {
-            if (!IsPlaced(p)) left[size++] = p;
-        }
+        const int size = LeftPositions(left);
         const LocalRelation local = LocalRelationOf(relation_, left.data(), size);
         char* const records = ws_.records.get() + slot * kTailLines * plan_.recordBytes;
         const std::string_view lineEnd = out_.LineEnd();
@@ -388,11 +464,18 @@ private:
     Set placed_;
     const std::size_t keyWords_;
     Workspace& ws_;
+    std::uint64_t left_ = 0;  // lines still to write
 };
 
 }  // namespace
 
 void WriteTopologicalOrders(const PositionRelation& relation, LineBlockWriter& out) {
+    WriteTopologicalOrdersFrom(relation, {}, std::numeric_limits<std::uint64_t>::max(), out);
+}
+
+void WriteTopologicalOrdersFrom(const PositionRelation& relation, std::span<const int> start,
+                                std::uint64_t limit, LineBlockWriter& out) {
+    if (limit == 0) return;
     if (relation.Size() == 0) {
         out.Write("");
         return;
@@ -400,9 +483,9 @@ void WriteTopologicalOrders(const PositionRelation& relation, LineBlockWriter& o
     if (relation.HasCycle()) return;
     const TailPlan plan = PlanTails(relation, out.LineEnd().size());
     if (relation.Size() <= NarrowSet::kMaxPositions) {
-        Walker<NarrowSet>(relation, out, plan).Run();
+        Walker<NarrowSet>(relation, out, plan).Run(start, limit);
     } else {
-        Walker<WideSet>(relation, out, plan).Run();
+        Walker<WideSet>(relation, out, plan).Run(start, limit);
     }
 }
 

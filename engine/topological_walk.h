@@ -2,6 +2,9 @@
 // predecessors are all placed, so every prefix it makes completes.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "engine/line_block_writer.h"
 #include "engine/position_relation.h"
 
@@ -15,5 +18,10 @@ namespace orderings::detail {
 // number of positions; the first line comes after work linear in the
 // relation's size.
 void WriteTopologicalOrders(const PositionRelation& relation, LineBlockWriter& out);
+
+// The same from the ordering whose positions are `start` (a full ordering;
+// empty for the first), at most `limit` lines.
+void WriteTopologicalOrdersFrom(const PositionRelation& relation, std::span<const int> start,
+                                std::uint64_t limit, LineBlockWriter& out);
 
 }  // namespace orderings::detail

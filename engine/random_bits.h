@@ -1,0 +1,27 @@
+// A stream of random numbers from a seed that is the same on every machine:
+// xoshiro256** (Blackman and Vigna), its state filled by splitmix64.
+#pragma once
+
+#include <gmpxx.h>
+
+#include <array>
+#include <cstdint>
+
+namespace orderings {
+
+class RandomBits {
+public:
+    explicit RandomBits(std::uint64_t seed);
+
+    std::uint64_t Next();
+
+    // Uniform in [0, bound) for bound > 0: as many bits as bound - 1 has,
+    // drawn again until they fall below bound (at most two tries expected).
+    mpz_class Below(const mpz_class& bound);
+    unsigned __int128 Below(unsigned __int128 bound);
+
+private:
+    std::array<std::uint64_t, 4> state_;
+};
+
+}  // namespace orderings
