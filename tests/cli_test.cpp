@@ -4,12 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "line_helpers.h"
 
 namespace {
 
@@ -24,9 +29,10 @@ struct ToolResult {
 class Tool : public testing::Test {
 protected:
     void SetUp() override {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         dir_ = fs::temp_directory_path() /
-               ("orderings-cli-test-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("orderings-cli-test-" + std::to_string(::getpid()) + "-" + name);
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -44,17 +50,45 @@ protected:
         return bytes.str();
     }
 
-    // Runs the tool with `args`, `input` on standard input.
-    ToolResult Run(const std::vector<std::string>& args, const std::string& input = "") {
-        const fs::path in = Write("stdin", input);
+    // How the input reaches the tool.
+    enum class Feed { kStdinFile, kStdinPipe, kNamedFile };
+
+    // Runs the tool with `args` in the test's folder, `input` fed as `feed`
+    // says; standard output and standard error go to files of their own.
+    ToolResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                   Feed feed = Feed::kStdinFile) {
+        std::vector<std::string> allArgs = args;
+        if (feed == Feed::kNamedFile) allArgs.push_back(Write("in.txt", input).string());
+        const fs::path in = Write("stdin", feed == Feed::kStdinFile ? input : "");
         const fs::path out = dir_ / "stdout";
         const fs::path err = dir_ / "stderr";
+        int pipeFds[2] = {-1, -1};
+        if (feed == Feed::kStdinPipe && ::pipe(pipeFds) != 0) return {};
         const pid_t child = ::fork();
         if (child == 0) {
-            Redirect(in, STDIN_FILENO, O_RDONLY);
+            if (feed == Feed::kStdinPipe) {
+                ::dup2(pipeFds[0], STDIN_FILENO);
+                ::close(pipeFds[0]);
+                ::close(pipeFds[1]);
+            } else {
+                Redirect(in, STDIN_FILENO, O_RDONLY);
+            }
             Redirect(out, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
             Redirect(err, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-            Exec(args);
+            if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+            Exec(allArgs);
+        }
+        if (feed == Feed::kStdinPipe) {
+            ::close(pipeFds[0]);
+            // The tool may stop reading early (at a NUL): a failed write is fine.
+            const auto previous = std::signal(SIGPIPE, SIG_IGN);
+            for (std::string_view rest = input; !rest.empty();) {
+                const ssize_t written = ::write(pipeFds[1], rest.data(), rest.size());
+                if (written <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(written));
+            }
+            ::close(pipeFds[1]);
+            std::signal(SIGPIPE, previous);
         }
         ToolResult result;
         result.status = Wait(child);
@@ -135,16 +169,6 @@ TEST_F(Tool, InputErrorsExitWithOne) {
     EXPECT_EQ(uneven.err, "ERROR - Too few lines!\n");
 }
 
-TEST_F(Tool, UsageErrorsExitWithTwo) {
-    for (const auto& args :
-         {std::vector<std::string>{"--frobnicate"}, std::vector<std::string>{"a", "b"}}) {
-        const ToolResult result = Run(args);
-        EXPECT_EQ(result.status, 2) << args[0];
-        EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find("orderings-cli --help"), std::string::npos);
-    }
-}
-
 TEST_F(Tool, HelpDescribesTheToolAndExitsWithZero) {
     const ToolResult result = Run({"--help"});
     EXPECT_EQ(result.status, 0);
@@ -195,6 +219,63 @@ TEST_F(Tool, ClosedPipeEndsQuietly) {
     EXPECT_EQ(Wait(child), 0);
     EXPECT_EQ(Read(dir_ / "stderr"),
               "Starting new specification [abcdefghij] with 10 variables.\n");
+}
+
+// --- The command line --------------------------------------------------------
+
+struct UsageRow {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+const UsageRow kUsageRows[] = {
+    {"UnknownLongOption", {"--frobnicate"}, "unknown option '--frobnicate'"},
+    {"UnknownShortOption", {"-x", "in.txt"}, "unknown option '-x'"},
+    {"DashedWordBeforeSeparator", {"-1"}, "unknown option '-1'"},
+    {"FlagWithAValue", {"--crlf=1"}, "option '--crlf' takes no value"},
+    {"FlagWithAValueAfterAnUnknownOne", {"--x=1", "--help=no"}, "option '--help' takes no value"},
+    {"TwoFiles", {"a", "b"}, "more than one input file: 'a', 'b'"},
+    {"TwoFilesAfterSeparator", {"--", "a", "b"}, "more than one input file: 'a', 'b'"},
+    {"UsageErrorWinsOverHelp", {"--help", "--frobnicate"}, "unknown option '--frobnicate'"},
+};
+
+void PrintTo(const UsageRow& row, std::ostream* out) { *out << row.name; }
+
+class UsageErrors : public Tool, public testing::WithParamInterface<UsageRow> {};
+
+TEST_P(UsageErrors, OneLineNamingTheProblemAndStatusTwo) {
+    const ToolResult result = Run(GetParam().args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("orderings-cli: ") + GetParam().message +
+                              " (see orderings-cli --help)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::ValuesIn(kUsageRows), test_support::RowName());
+
+TEST_F(Tool, SeparatorEndsTheOptions) {
+    Write("-x", "ab\nba\n");
+    Write("--crlf", "ab\nab\n");
+    const ToolResult dashed = Run({"--", "-x"});
+    EXPECT_EQ(dashed.status, 0);
+    EXPECT_EQ(dashed.out, "ba\n");
+    const ToolResult flagName = Run({"--crlf", "--", "--crlf"});
+    EXPECT_EQ(flagName.status, 0);
+    EXPECT_EQ(flagName.out, "ab\r\n");
+}
+
+TEST_F(Tool, HelpToAFullDeviceFailsLikeAnyWrite) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Redirect("/dev/full", STDOUT_FILENO, O_WRONLY);
+        Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        Exec({"--help"});
+    }
+    EXPECT_EQ(Wait(child), 2);
+    EXPECT_EQ(Read(dir_ / "stderr"),
+              "orderings-cli: cannot write output: No space left on device\n");
 }
 
 }  // namespace
