@@ -4,11 +4,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
-#include <system_error>
 
-#include "engine/line_breaks.h"
-#include "engine/line_list.h"
 #include "engine/specification_run.h"
 #include "input_file.h"
 #include "options.h"
@@ -25,32 +24,42 @@ void Report(const char* message) { std::fprintf(stderr, "orderings-cli: %s\n", m
 int ShowHelp() {
     using namespace orderings::cli;
     try {
-        StreamSink out(STDOUT_FILENO, false);
-        out.AddLines(UsageText());
-        out.Flush();
+        FdWriter out(STDOUT_FILENO, UsageText().size(), FdWriter::OnFailure::Throw);
+        out.WriteDirect(UsageText());
         return kRunOk;
     } catch (const OutputClosed&) {
         return kRunOk;
-    } catch (const std::system_error& error) {
+    } catch (const OutputFailed& error) {
         Report(error.what());
         return kFailure;
     }
 }
 
-int ListOrderings(const orderings::cli::Options& options) {
+int ListOrderings(orderings::cli::ToolStreams& streams, const std::string& file) {
     using namespace orderings;
     try {
-        const MemoryLines input(BeforeFirstNul(cli::ReadInput(options.file)));
-        cli::StreamSink output(STDOUT_FILENO, options.crlf);
-        cli::EchoingLog log(STDERR_FILENO, output);
-        RunSpecifications(input, output, log);
-        output.Flush();
-        return log.SawError() ? kRunInputError : kRunOk;
+        const auto input = cli::OpenInput(file);
+        RunSpecifications(*input, streams.Output(), streams.Log());
+        streams.Finish();
+        return streams.Log().SawError() ? kRunInputError : kRunOk;
     } catch (const cli::OutputClosed&) {
+        streams.FinishAfterFailure();
         return kRunOk;
-    } catch (const std::system_error& error) {
+    } catch (const std::runtime_error& error) {
+        streams.FinishAfterFailure();
         Report(error.what());
         return kFailure;
+    } catch (const std::bad_alloc&) {
+        streams.FinishAfterFailure();
+        Report("out of memory");
+        return kFailure;
+    }
+}
+
+int ListOrderings(const orderings::cli::Options& options) {
+    try {
+        orderings::cli::ToolStreams streams(STDOUT_FILENO, STDERR_FILENO, options.crlf);
+        return ListOrderings(streams, options.file);
     } catch (const std::bad_alloc&) {
         Report("out of memory");
         return kFailure;
