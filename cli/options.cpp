@@ -1,8 +1,9 @@
 #include "options.h"
 
 #include <algorithm>
-#include <CLI/CLI.hpp>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 namespace orderings::cli {
 
@@ -68,13 +69,19 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         app.parse(argc, argv);
     } catch (const CLI::ArgumentMismatch& error) {
         const std::string_view flag = FlagGivenAValue(words);
-        parsed.usageError = flag.empty() ? error.what() : "option " + Quoted(flag) + " takes no value";
+        parsed.usageError =
+            flag.empty() ? error.what() : "option " + Quoted(flag) + " takes no value";
         return parsed;
     } catch (const CLI::ParseError& error) {
         parsed.usageError = error.what();
         return parsed;
     }
 
+    // CLI11 takes "--crlf=" with an empty value for the flag itself.
+    if (const std::string_view flag = FlagGivenAValue(words); !flag.empty()) {
+        parsed.usageError = "option " + Quoted(flag) + " takes no value";
+        return parsed;
+    }
     // CLI11 keeps "--" among the extras, and takes words such as "-1",
     // "---x" or the "1" of "-h1" for positionals. Before "--" they are
     // unknown options; after it, every word is a file. CLI11 appends the
@@ -86,8 +93,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         }
     }
     const auto separator = std::find(words.begin(), words.end(), kSeparator);
-    const auto afterSeparator = static_cast<std::size_t>(
-        separator == words.end() ? 0 : words.end() - separator - 1);
+    const auto afterSeparator =
+        static_cast<std::size_t>(separator == words.end() ? 0 : words.end() - separator - 1);
     for (std::size_t i = 0; i + afterSeparator < files.size(); ++i) {
         if (files[i].size() > 1 && files[i].front() == '-') {
             parsed.usageError = "unknown option " + Quoted(files[i]);

@@ -414,6 +414,7 @@ const UsageRow kUsageRows[] = {
     {"UnknownShortOption", {"-x", "in.txt"}, "unknown option '-x'"},
     {"DashedWordBeforeSeparator", {"-1"}, "unknown option '-1'"},
     {"FlagWithAValue", {"--crlf=1"}, "option '--crlf' takes no value"},
+    {"FlagWithAnEmptyValue", {"--help="}, "option '--help' takes no value"},
     {"FlagWithAValueAfterAnUnknownOne", {"--x=1", "--help=no"}, "option '--help' takes no value"},
     {"TwoFiles", {"a", "b"}, "more than one input file: 'a', 'b'"},
     {"TwoFilesAfterSeparator", {"--", "a", "b"}, "more than one input file: 'a', 'b'"},
