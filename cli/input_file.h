@@ -1,12 +1,88 @@
-// Reading the tool's input text.
+// The tool's input as lines, read without keeping more than one copy.
+//  - Lines end in CR LF, a lone CR or a lone LF (LF CR is two breaks).
+//  - The text ends at its first NUL byte: reading stops there.
+//  - A regular file is read twice, once to count its lines and once as the
+//    run reads them; it is never held in memory. A pipe, terminal or other
+//    device is read once, into one buffer.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/line_list.h"
 
 namespace orderings::cli {
 
-// The whole content of `path`, or of standard input for "-", as bytes.
-// Throws std::system_error naming the file on failure.
-std::string ReadInput(const std::string& path);
+// Counts the lines of a text fed in pieces, by the rules of TStrings::Count:
+// one more than its breaks, less one final empty line.
+class LineCounter {
+public:
+    void Feed(std::string_view bytes);
+    std::size_t Lines() const { return empty_ ? 0 : breaks_ + (endsInBreak_ ? 0 : 1); }
+
+private:
+    std::size_t breaks_ = 0;
+    bool empty_ = true;
+    bool endsInBreak_ = false;
+    // A CR ended the last piece: an LF that starts the next one is its pair.
+    bool afterCr_ = false;
+};
+
+// The bytes of a text, front to back, in pieces.
+class TextPieces {
+public:
+    virtual ~TextPieces() = default;
+    // Starts again at the first byte.
+    virtual void Rewind() = 0;
+    // The next piece; empty once the text is over.
+    virtual std::string_view Next() = 0;
+};
+
+// Reads a text line by line, in order.
+class LineCursor {
+public:
+    explicit LineCursor(TextPieces& pieces) : pieces_(pieces) {}
+
+    // The index of the line ReadLine reads next.
+    std::size_t NextLine() const { return nextLine_; }
+    void Rewind();
+    // The next line, without its break, and moves past it. The view is into
+    // the current piece when the line lies in it, else into `spill`; it
+    // holds until the next call.
+    std::string_view ReadLine(std::string& spill);
+
+private:
+    TextPieces& pieces_;
+    std::string_view piece_;
+    bool afterCr_ = false;
+    std::size_t nextLine_ = 0;
+};
+
+// The lines of the input. Strings(i) is cheapest for i = 0, 1, 2, … in turn,
+// as a run asks; any other order rereads from the start as needed.
+class InputLines final : public LineSource {
+public:
+    // Strings throws what `pieces` throws.
+    InputLines(std::unique_ptr<TextPieces> pieces, std::size_t count)
+        : pieces_(std::move(pieces)), cursor_(*pieces_), count_(count) {}
+
+    std::size_t Count() const override { return count_; }
+    std::string Strings(std::size_t index) const override;
+
+private:
+    const std::unique_ptr<TextPieces> pieces_;
+    mutable LineCursor cursor_;
+    mutable std::string spill_;
+    const std::size_t count_;
+};
+
+// The lines of `path`, or of standard input for "-". Throws
+// std::runtime_error (std::system_error where the system gave a reason),
+// naming the file, when it cannot be opened or read: here, or later as its
+// lines are read.
+std::unique_ptr<InputLines> OpenInput(const std::string& path);
 
 }  // namespace orderings::cli

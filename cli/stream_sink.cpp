@@ -1,75 +1,160 @@
 #include "stream_sink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <system_error>
 
 namespace orderings::cli {
 
-StreamSink::StreamSink(int fd, bool crlf, std::size_t bufferSize)
-    : fd_(fd), lineEnd_(crlf ? "\r\n" : "\n"), buffer_(bufferSize) {}
+namespace {
 
-void StreamSink::Add(std::string_view line) {
-    Append(line);
-    Append(lineEnd_);
-}
+constexpr std::size_t kLogBuffer = std::size_t{1} << 16;
+constexpr long kWantedPipeSize = 1L << 20;
 
-void StreamSink::AddLines(std::string_view block) {
-    // Blocks from the generator are large: write them as they are rather
-    // than copy them through the buffer.
-    if (block.size() >= buffer_.size() / 4) {
-        Flush();
-        WriteAll(block);
-        return;
+// What an unprivileged process may ask a pipe to hold.
+long PipeMaxSize() {
+    long size = kWantedPipeSize;
+    if (std::FILE* file = std::fopen("/proc/sys/fs/pipe-max-size", "re")) {
+        long read = 0;
+        if (std::fscanf(file, "%ld", &read) == 1 && read > 0) size = read;
+        std::fclose(file);
     }
-    Append(block);
+    return size;
 }
 
-void StreamSink::Append(std::string_view bytes) {
-    if (bytes.size() > buffer_.size() - used_) {
-        Flush();
-        if (bytes.size() >= buffer_.size()) {
-            WriteAll(bytes);
+}  // namespace
+
+FdWriter::FdWriter(int fd, std::size_t capacity, OnFailure onFailure)
+    : fd_(fd),
+      onFailure_(onFailure),
+      capacity_(capacity),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
+
+void FdWriter::Append(std::string_view bytes) {
+    if (bytes.size() > capacity_ - used_) {
+        if (bytes.size() >= capacity_) {
+            WriteDirect(bytes);
             return;
         }
+        Flush();
     }
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    if (bytes.empty()) return;
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
 }
 
-void StreamSink::Flush() {
-    const std::size_t size = used_;
+void FdWriter::WriteDirect(std::string_view bytes) {
+    const std::size_t pending = used_;
     used_ = 0;
-    WriteAll(std::string_view(buffer_.data(), size));
+    Write(std::string_view(buffer_.get(), pending), bytes);
 }
 
-void StreamSink::WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+void FdWriter::Flush() {
+    if (used_ == 0) return;
+    const std::size_t pending = used_;
+    used_ = 0;
+    Write(std::string_view(buffer_.get(), pending), {});
+}
+
+void FdWriter::Write(std::string_view first, std::string_view second) {
+    while (!first.empty() || !second.empty()) {
+        iovec parts[2];
+        int count = 0;
+        for (const std::string_view part : {first, second}) {
+            if (!part.empty()) parts[count++] = {const_cast<char*>(part.data()), part.size()};
+        }
+        const ssize_t written = ::writev(fd_, parts, count);
         if (written < 0) {
             if (errno == EINTR) continue;
+            if (onFailure_ == OnFailure::Ignore) return;
             if (errno == EPIPE) throw OutputClosed();
-            throw std::system_error(errno, std::generic_category(), "cannot write output");
+            throw OutputFailed(errno);
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        auto done = static_cast<std::size_t>(written);
+        const std::size_t fromFirst = std::min(done, first.size());
+        first.remove_prefix(fromFirst);
+        second.remove_prefix(done - fromFirst);
     }
 }
 
-void EchoingLog::Add(std::string_view line) {
-    lines_.Add(line);
-    if (line.starts_with("ERROR - ")) sawError_ = true;
-    output_.Flush();
-    std::string echoed(line);
-    echoed += '\n';
-    // The log is a courtesy copy: a failing stderr must not stop the run.
-    for (std::string_view rest = echoed; !rest.empty();) {
-        const ssize_t written = ::write(fd_, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        rest.remove_prefix(static_cast<std::size_t>(written));
+StreamSink::StreamSink(int fd, bool crlf, std::size_t bufferSize)
+    : lineEnd_(crlf ? "\r\n" : "\n"), writer_(fd, bufferSize, FdWriter::OnFailure::Throw) {}
+
+void StreamSink::Add(std::string_view line) {
+    writer_.Append(line);
+    writer_.Append(lineEnd_);
+}
+
+void StreamSink::AddLines(std::string_view block) {
+    if (block.size() >= kDirectBlock) {
+        writer_.WriteDirect(block);
+    } else {
+        writer_.Append(block);
     }
+}
+
+void StreamLog::Add(std::string_view line) {
+    if (line.starts_with("ERROR - ")) sawError_ = true;
+    writer_.Append(line);
+    writer_.Append("\n");
+    if (flushEachLine_) writer_.Flush();
+}
+
+bool SamePlace(int fdA, int fdB) {
+    struct stat a {};
+    struct stat b {};
+    if (::fstat(fdA, &a) != 0 || ::fstat(fdB, &b) != 0) return false;
+    // A device may be reached through several nodes; /dev/null is one place
+    // too, and cheap to share.
+    if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void EnlargePipe(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    const long wanted = std::min(kWantedPipeSize, PipeMaxSize());
+    const int current = ::fcntl(fd, F_GETPIPE_SZ);
+    if (current < 0 || current >= wanted) return;
+    // Refused when the user's pipes already hold their share: keep the size.
+    (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(wanted));
+}
+
+namespace {
+
+FdWriter& LogWriter(int outFd, int errFd, StreamSink& output, std::optional<FdWriter>& own) {
+    if (SamePlace(outFd, errFd)) return output.Writer();
+    return own.emplace(errFd, kLogBuffer, FdWriter::OnFailure::Ignore);
+}
+
+}  // namespace
+
+ToolStreams::ToolStreams(int outFd, int errFd, bool crlf)
+    : output_(outFd, crlf), log_(LogWriter(outFd, errFd, output_, ownLog_), ::isatty(errFd) == 1) {
+    EnlargePipe(outFd);
+}
+
+ToolStreams::~ToolStreams() {
+    if (ownLog_) ownLog_->Flush();
+}
+
+void ToolStreams::Finish() {
+    output_.Flush();
+    if (ownLog_) ownLog_->Flush();
+}
+
+void ToolStreams::FinishAfterFailure() noexcept {
+    try {
+        output_.Flush();
+    } catch (const std::exception&) {
+        // The output failed before: what it held is gone.
+    }
+    if (ownLog_) ownLog_->Flush();
 }
 
 }  // namespace orderings::cli

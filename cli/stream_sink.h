@@ -1,12 +1,14 @@
-// Line sinks of the command-line tool: orderings streamed to a file
-// descriptor through one large buffer, and a log that echoes each line.
+// The tool's streams: orderings to standard output through one large buffer,
+// the log to standard error as it is added, and the rule that keeps the two
+// in order when they go to the same place.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <stdexcept>
-#include <string>
 #include <string_view>
-#include <vector>
+#include <system_error>
 
 #include "engine/line_list.h"
 
@@ -17,49 +19,124 @@ struct OutputClosed : std::runtime_error {
     OutputClosed() : std::runtime_error("output closed") {}
 };
 
+// Any other failed write to the output.
+struct OutputFailed : std::system_error {
+    explicit OutputFailed(int error)
+        : std::system_error(error, std::generic_category(), "cannot write output") {}
+};
+
+// Bytes gathered in a buffer and written to a file descriptor.
+class FdWriter {
+public:
+    // Throw: a failed write throws OutputClosed or OutputFailed. Ignore: the
+    // bytes are dropped and writing goes on.
+    enum class OnFailure { Throw, Ignore };
+
+    FdWriter(int fd, std::size_t capacity, OnFailure onFailure);
+    FdWriter(const FdWriter&) = delete;
+    FdWriter& operator=(const FdWriter&) = delete;
+
+    // Through the buffer; what does not fit in an empty buffer goes out at once.
+    void Append(std::string_view bytes);
+    // Writes the pending bytes and then `bytes` as they are, in one system
+    // call where the file takes it, without copying `bytes`.
+    void WriteDirect(std::string_view bytes);
+    void Flush();
+
+private:
+    void Write(std::string_view first, std::string_view second);
+
+    const int fd_;
+    const OnFailure onFailure_;
+    const std::size_t capacity_;
+    // Left uninitialised: every byte is written before it is read.
+    const std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+};
+
 // Writes each line followed by LF, or CR LF, to `fd`. Keeps no line once
-// written. Throws OutputClosed on a closed pipe, std::system_error on any
-// other write failure.
+// written. Throws OutputClosed on a closed pipe, OutputFailed on any other
+// write failure.
 class StreamSink final : public LineSink {
 public:
+    // Blocks at least this large are written as they are, never copied.
+    static constexpr std::size_t kDirectBlock = std::size_t{1} << 16;
+
     StreamSink(int fd, bool crlf, std::size_t bufferSize = std::size_t{1} << 20);
 
     void Add(std::string_view line) override;
     void AddLines(std::string_view block) override;
     std::string_view BlockLineEnd() const override { return lineEnd_; }
 
-    void Flush();
+    void Flush() { writer_.Flush(); }
+    // For a log that shares the output's buffer.
+    FdWriter& Writer() { return writer_; }
 
 private:
-    void Append(std::string_view bytes);
-    void WriteAll(std::string_view bytes);
-
-    const int fd_;
     const std::string_view lineEnd_;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
+    FdWriter writer_;
 };
 
-// A log kept in memory whose added lines also go to `fd` at once, each
-// followed by LF, after the pending output so the two streams interleave
-// in order on a terminal.
-class EchoingLog final : public TStrings {
+// A log written line by line, each line followed by LF; nothing of it is
+// kept.
+class StreamLog final : public LogSink {
 public:
-    EchoingLog(int fd, StreamSink& output) : fd_(fd), output_(output) {}
+    // Writes through `writer`; with `flushEachLine` every line goes out as
+    // soon as it is added.
+    StreamLog(FdWriter& writer, bool flushEachLine)
+        : writer_(writer), flushEachLine_(flushEachLine) {}
 
     void Add(std::string_view line) override;
-    std::size_t Count() const override { return lines_.Count(); }
-    std::string Strings(std::size_t index) const override { return lines_.Strings(index); }
-    std::string GetText() const override { return lines_.GetText(); }
-    void SetText(std::string_view text) override { lines_.SetText(text); }
+    // Each line went out with its own LF, and the stream keeps the last
+    // one: a log printed line by line ends in a break. Nothing to remove.
+    void RemoveFinalLineBreak() override {}
 
     bool SawError() const { return sawError_; }
 
 private:
-    const int fd_;
-    StreamSink& output_;
-    MemoryLines lines_;
+    FdWriter& writer_;
+    const bool flushEachLine_;
     bool sawError_ = false;
+};
+
+// Whether two open files are one place, where the order of what is written
+// to either shows: the same file, pipe or socket, or the same device.
+bool SamePlace(int fdA, int fdB);
+
+// Makes the pipe behind `fd` hold up to 1 MiB, or as much as an
+// unprivileged process may ask for, so that a writer of large blocks and the
+// reader need not take turns. Does nothing where `fd` is no pipe or the
+// system refuses.
+void EnlargePipe(int fd);
+
+// Standard output and standard error of a run.
+//  - When both are one place (SamePlace), the log is written through the
+//    output's buffer, so the two keep their order without a system call per
+//    line; otherwise the log has a buffer of its own.
+//  - A log that reaches a terminal is written at each line, to be seen as
+//    the run goes.
+//  - Log failures do not stop the run, unless the log shares the output.
+class ToolStreams {
+public:
+    ToolStreams(int outFd, int errFd, bool crlf);
+    ToolStreams(const ToolStreams&) = delete;
+    ToolStreams& operator=(const ToolStreams&) = delete;
+    // Writes what the log holds; never throws.
+    ~ToolStreams();
+
+    StreamSink& Output() { return output_; }
+    StreamLog& Log() { return log_; }
+    bool LogSharesOutput() const { return !ownLog_.has_value(); }
+
+    // Writes everything still held: output first, then the log.
+    void Finish();
+    // After a failure: writes what can still be written, drops the rest.
+    void FinishAfterFailure() noexcept;
+
+private:
+    StreamSink output_;
+    std::optional<FdWriter> ownLog_;
+    StreamLog log_;
 };
 
 }  // namespace orderings::cli

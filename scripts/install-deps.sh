@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev libqscintilla2-qt6-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev clang-format
   libgmp-dev pkg-config

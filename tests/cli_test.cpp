@@ -1,15 +1,24 @@
-// orderings-cli run as a child process: streams, exit statuses, files.
+// orderings-cli run as a child process: streams, exit statuses, files; and
+// its input read in any order.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "cli/input_file.h"
+#include "line_helpers.h"
 
 namespace {
 
@@ -24,9 +33,10 @@ struct ToolResult {
 class Tool : public testing::Test {
 protected:
     void SetUp() override {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         dir_ = fs::temp_directory_path() /
-               ("orderings-cli-test-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("orderings-cli-test-" + std::to_string(::getpid()) + "-" + name);
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -44,17 +54,45 @@ protected:
         return bytes.str();
     }
 
-    // Runs the tool with `args`, `input` on standard input.
-    ToolResult Run(const std::vector<std::string>& args, const std::string& input = "") {
-        const fs::path in = Write("stdin", input);
+    // How the input reaches the tool.
+    enum class Feed { kStdinFile, kStdinPipe, kNamedFile };
+
+    // Runs the tool with `args` in the test's folder, `input` fed as `feed`
+    // says; standard output and standard error go to files of their own.
+    ToolResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                   Feed feed = Feed::kStdinFile) {
+        std::vector<std::string> allArgs = args;
+        if (feed == Feed::kNamedFile) allArgs.push_back(Write("in.txt", input).string());
+        const fs::path in = Write("stdin", feed == Feed::kStdinFile ? input : "");
         const fs::path out = dir_ / "stdout";
         const fs::path err = dir_ / "stderr";
+        int pipeFds[2] = {-1, -1};
+        if (feed == Feed::kStdinPipe && ::pipe(pipeFds) != 0) return {};
         const pid_t child = ::fork();
         if (child == 0) {
-            Redirect(in, STDIN_FILENO, O_RDONLY);
+            if (feed == Feed::kStdinPipe) {
+                ::dup2(pipeFds[0], STDIN_FILENO);
+                ::close(pipeFds[0]);
+                ::close(pipeFds[1]);
+            } else {
+                Redirect(in, STDIN_FILENO, O_RDONLY);
+            }
             Redirect(out, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
             Redirect(err, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-            Exec(args);
+            if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+            Exec(allArgs);
+        }
+        if (feed == Feed::kStdinPipe) {
+            ::close(pipeFds[0]);
+            // The tool may stop reading early (at a NUL): a failed write is fine.
+            const auto previous = std::signal(SIGPIPE, SIG_IGN);
+            for (std::string_view rest = input; !rest.empty();) {
+                const ssize_t written = ::write(pipeFds[1], rest.data(), rest.size());
+                if (written <= 0) break;
+                rest.remove_prefix(static_cast<std::size_t>(written));
+            }
+            ::close(pipeFds[1]);
+            std::signal(SIGPIPE, previous);
         }
         ToolResult result;
         result.status = Wait(child);
@@ -135,16 +173,6 @@ TEST_F(Tool, InputErrorsExitWithOne) {
     EXPECT_EQ(uneven.err, "ERROR - Too few lines!\n");
 }
 
-TEST_F(Tool, UsageErrorsExitWithTwo) {
-    for (const auto& args :
-         {std::vector<std::string>{"--frobnicate"}, std::vector<std::string>{"a", "b"}}) {
-        const ToolResult result = Run(args);
-        EXPECT_EQ(result.status, 2) << args[0];
-        EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find("orderings-cli --help"), std::string::npos);
-    }
-}
-
 TEST_F(Tool, HelpDescribesTheToolAndExitsWithZero) {
     const ToolResult result = Run({"--help"});
     EXPECT_EQ(result.status, 0);
@@ -195,6 +223,266 @@ TEST_F(Tool, ClosedPipeEndsQuietly) {
     EXPECT_EQ(Wait(child), 0);
     EXPECT_EQ(Read(dir_ / "stderr"),
               "Starting new specification [abcdefghij] with 10 variables.\n");
+}
+
+// --- The input rules, through each way the input can arrive --------------
+
+struct InputRow {
+    const char* name;
+    std::string input;
+    const char* out;
+    const char* err;
+};
+
+constexpr const char* kAbLog =
+    "Starting new specification [ab] with 2 variables.\n"
+    "Generating orderings finished. With steps: generator 4; controler 1\n";
+constexpr const char* kBaLog =
+    "Starting new specification [ba] with 2 variables.\n"
+    "Generating orderings finished. With steps: generator 4; controler 2\n";
+
+// "ab" padded with spaces (which the run drops) so that its break's CR is the
+// last byte of the first `2^bits` and its LF the first byte after them.
+std::string CrLfAcross(int bits) {
+    return "ab" + std::string((std::size_t{1} << bits) - 3, ' ') + "\r\nba\r\n";
+}
+
+const InputRow kInputRows[] = {
+    {"Lf", "ab\nba\n", "ba\n", kAbLog},
+    {"CrLf", "ab\r\nba\r\n", "ba\n", kAbLog},
+    {"LoneCr", "ab\rba\r", "ba\n", kAbLog},
+    // LF CR is two breaks: "ba", "", and the final empty line left out.
+    {"LfCrIsTwoBreaks", "ba\n\r", "ba\nab\n", kBaLog},
+    {"NoFinalBreak", "ab\nba", "ba\n", kAbLog},
+    {"SecondFinalEmptyLineCounts", "ab\nba\n\n", "", "ERROR - Uneven count of lines!\n"},
+    {"NulEndsTheText", std::string("ab\nba\0\nxy\nzz\n", 13), "ba\n", kAbLog},
+    {"CrCrIsTwoBreaks", "ba\r\r", "ba\nab\n", kBaLog},
+    {"NulFirst", std::string("\0ab\nba\n", 7), "", "ERROR - Too few lines!\n"},
+    {"Empty", "", "", "ERROR - Too few lines!\n"},
+    {"CrLfAcrossAFileReadPiece", CrLfAcross(18), "ba\n", kAbLog},
+    {"CrLfAcrossAHeldChunk", CrLfAcross(20), "ba\n", kAbLog},
+};
+
+void PrintTo(const InputRow& row, std::ostream* out) { *out << row.name; }
+
+class InputRules : public Tool, public testing::WithParamInterface<InputRow> {};
+
+TEST_P(InputRules, FileStandardInputAndPipeReadAlike) {
+    const InputRow& row = GetParam();
+    for (const Feed feed : {Feed::kNamedFile, Feed::kStdinFile, Feed::kStdinPipe}) {
+        SCOPED_TRACE(feed == Feed::kNamedFile   ? "named file"
+                     : feed == Feed::kStdinFile ? "file on standard input"
+                                                : "pipe");
+        const ToolResult result = Run({}, row.input, feed);
+        EXPECT_EQ(result.out, row.out);
+        EXPECT_EQ(result.err, row.err);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, InputRules, testing::ValuesIn(kInputRows), test_support::RowName());
+
+TEST_F(Tool, ReadingStopsAtTheFirstNulOfAnEndlessDevice) {
+    if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+    struct Way {
+        const char* name;
+        const char* arg;
+        fs::path in;
+    };
+    for (const Way& way : {Way{"named", "/dev/zero", Write("stdin", "")},
+                           Way{"on standard input", "-", "/dev/zero"}}) {
+        SCOPED_TRACE(way.name);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Redirect(way.in, STDIN_FILENO, O_RDONLY);
+            Redirect(dir_ / "stdout", STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+            Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+            Exec({way.arg});
+        }
+        EXPECT_EQ(Wait(child), 1);
+        EXPECT_EQ(Read(dir_ / "stdout"), "");
+        EXPECT_EQ(Read(dir_ / "stderr"), "ERROR - Too few lines!\n");
+    }
+}
+
+// --- Log and output in one place --------------------------------------------
+
+enum class Place { kOneDescriptor, kFileOpenedTwice, kPipe, kTerminal };
+
+struct PlaceRow {
+    const char* name;
+    Place place;
+};
+
+void PrintTo(const PlaceRow& row, std::ostream* out) { *out << row.name; }
+
+class OnePlace : public Tool, public testing::WithParamInterface<PlaceRow> {
+protected:
+    // Runs the tool on `input` with standard output and standard error both
+    // in the one place the row names, and returns what arrived there.
+    std::string RunIntoOnePlace(const std::string& input) {
+        const fs::path in = Write("in.txt", input);
+        const fs::path both = dir_ / "both";
+        int fds[2] = {-1, -1};
+        const Place place = GetParam().place;
+        if (place == Place::kPipe && ::pipe(fds) != 0) return "no pipe";
+        if (place == Place::kTerminal) {
+            if (::openpty(&fds[0], &fds[1], nullptr, nullptr, nullptr) != 0) return "no terminal";
+            termios raw{};
+            ::tcgetattr(fds[1], &raw);
+            ::cfmakeraw(&raw);
+            ::tcsetattr(fds[1], TCSANOW, &raw);
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Redirect(in, STDIN_FILENO, O_RDONLY);
+            switch (place) {
+                case Place::kOneDescriptor:
+                    Redirect(both, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+                    ::dup2(STDOUT_FILENO, STDERR_FILENO);
+                    break;
+                case Place::kFileOpenedTwice:
+                    Redirect(both, STDOUT_FILENO, O_WRONLY | O_CREAT | O_APPEND);
+                    Redirect(both, STDERR_FILENO, O_WRONLY | O_CREAT | O_APPEND);
+                    break;
+                case Place::kPipe:
+                case Place::kTerminal:
+                    ::close(fds[0]);
+                    ::dup2(fds[1], STDOUT_FILENO);
+                    ::dup2(fds[1], STDERR_FILENO);
+                    ::close(fds[1]);
+                    break;
+            }
+            Exec({});
+        }
+        std::string arrived;
+        if (place == Place::kPipe || place == Place::kTerminal) {
+            ::close(fds[1]);
+            char chunk[1 << 16];
+            // A terminal's reading side fails with EIO once the tool is gone.
+            for (ssize_t got; (got = ::read(fds[0], chunk, sizeof chunk)) > 0;)
+                arrived.append(chunk, static_cast<std::size_t>(got));
+            ::close(fds[0]);
+        }
+        status_ = Wait(child);
+        return place == Place::kPipe || place == Place::kTerminal ? arrived : Read(both);
+    }
+
+    int status_ = -1;
+};
+
+TEST_P(OnePlace, LogAndOutputKeepTheirOrder) {
+    // 8! = 40,320 lines of 9 bytes: blocks large enough to be written as they
+    // are, between log lines; then a small specification and an input error.
+    const std::string input = "abcdefgh\n\nxy\n\nab\nac\n";
+    const ToolResult apart = Run({}, input);
+    ASSERT_EQ(apart.status, 1);
+    constexpr std::size_t kFirstOutput = 40320 * 9;
+    ASSERT_EQ(apart.out.size(), kFirstOutput + 6);
+    std::vector<std::string> log;
+    std::istringstream lines(apart.err);
+    for (std::string line; std::getline(lines, line);) log.push_back(line + "\n");
+    ASSERT_EQ(log.size(), 6u);
+    const std::string expected = log[0] + apart.out.substr(0, kFirstOutput) + log[1] + log[2] +
+                                 apart.out.substr(kFirstOutput) + log[3] + log[4] + log[5];
+
+    const std::string arrived = RunIntoOnePlace(input);
+    EXPECT_EQ(status_, 1);
+    EXPECT_EQ(arrived.size(), expected.size());
+    EXPECT_TRUE(arrived == expected)
+        << "first difference at byte "
+        << std::mismatch(arrived.begin(), arrived.end(), expected.begin(), expected.end()).first -
+               arrived.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OnePlace,
+                         testing::Values(PlaceRow{"OneDescriptor", Place::kOneDescriptor},
+                                         PlaceRow{"FileOpenedTwice", Place::kFileOpenedTwice},
+                                         PlaceRow{"Pipe", Place::kPipe},
+                                         PlaceRow{"Terminal", Place::kTerminal}),
+                         test_support::RowName());
+
+// --- The command line --------------------------------------------------------
+
+struct UsageRow {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+const UsageRow kUsageRows[] = {
+    {"UnknownLongOption", {"--frobnicate"}, "unknown option '--frobnicate'"},
+    {"UnknownShortOption", {"-x", "in.txt"}, "unknown option '-x'"},
+    {"DashedWordBeforeSeparator", {"-1"}, "unknown option '-1'"},
+    {"FlagWithAValue", {"--crlf=1"}, "option '--crlf' takes no value"},
+    {"FlagWithAnEmptyValue", {"--help="}, "option '--help' takes no value"},
+    {"FlagWithAValueAfterAnUnknownOne", {"--x=1", "--help=no"}, "option '--help' takes no value"},
+    {"TwoFiles", {"a", "b"}, "more than one input file: 'a', 'b'"},
+    {"TwoFilesAfterSeparator", {"--", "a", "b"}, "more than one input file: 'a', 'b'"},
+    {"UsageErrorWinsOverHelp", {"--help", "--frobnicate"}, "unknown option '--frobnicate'"},
+};
+
+void PrintTo(const UsageRow& row, std::ostream* out) { *out << row.name; }
+
+class UsageErrors : public Tool, public testing::WithParamInterface<UsageRow> {};
+
+TEST_P(UsageErrors, OneLineNamingTheProblemAndStatusTwo) {
+    const ToolResult result = Run(GetParam().args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("orderings-cli: ") + GetParam().message +
+                              " (see orderings-cli --help)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::ValuesIn(kUsageRows), test_support::RowName());
+
+TEST_F(Tool, SeparatorEndsTheOptions) {
+    Write("-x", "ab\nba\n");
+    Write("--crlf", "ab\nab\n");
+    const ToolResult dashed = Run({"--", "-x"});
+    EXPECT_EQ(dashed.status, 0);
+    EXPECT_EQ(dashed.out, "ba\n");
+    const ToolResult flagName = Run({"--crlf", "--", "--crlf"});
+    EXPECT_EQ(flagName.status, 0);
+    EXPECT_EQ(flagName.out, "ab\r\n");
+}
+
+TEST_F(Tool, HelpToAFullDeviceFailsLikeAnyWrite) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Redirect("/dev/full", STDOUT_FILENO, O_WRONLY);
+        Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        Exec({"--help"});
+    }
+    EXPECT_EQ(Wait(child), 2);
+    EXPECT_EQ(Read(dir_ / "stderr"),
+              "orderings-cli: cannot write output: No space left on device\n");
+}
+
+// --- The input read out of order ----------------------------------------------
+
+// A run reads lines in order, but any order must give the same lines.
+TEST_F(Tool, InputLinesReadInAnyOrderAreTheSame) {
+    // Lines long enough to span the file's read pieces, with every kind of
+    // break, and a last line without one.
+    const std::string_view breaks[] = {"\r\n", "\r", "\n"};
+    std::vector<std::string> lines;
+    std::string text;
+    for (std::size_t i = 0; i < 40; ++i) {
+        lines.push_back(std::string(i * 1000, static_cast<char>('a' + i % 26)));
+        text += lines.back();
+        text += breaks[i % 3];
+    }
+    lines.push_back("last");
+    text += lines.back();
+    const auto input = orderings::cli::OpenInput(Write("lines.txt", text).string());
+    ASSERT_EQ(input->Count(), lines.size());
+    for (std::size_t i = lines.size() + 1; i-- > 0;) {
+        EXPECT_EQ(input->Strings(i), i < lines.size() ? lines[i] : "") << "line " << i;
+    }
+    for (const std::size_t i : {7u, 2u, 30u, 30u, 0u, 40u, 39u, 1u}) {
+        EXPECT_EQ(input->Strings(i), lines[i]) << "line " << i;
+    }
 }
 
 }  // namespace
