@@ -136,7 +136,8 @@ private:
 template <class Number>
 class ComponentExtensions {
 public:
-    ComponentExtensions(const detail::RelationStructure& structure, const std::vector<int>& classes) {
+    ComponentExtensions(const detail::RelationStructure& structure,
+                        const std::vector<int>& classes) {
         const auto c = static_cast<int>(classes.size());
         std::uint64_t stride = 1;
         for (int i = 0; i < c; ++i) {
@@ -322,8 +323,9 @@ private:
                     values_[key] = Ways(-1, 1, Number(0));
                 } else {
                     const ComponentExtensions<Number>& counts = space_.components_[component];
-                    values_[key] = Ways(
-                        component, 0, counts.Of(state_[component] - counts.Stride(space_.classOf_[p])));
+                    values_[key] =
+                        Ways(component, 0,
+                             counts.Of(state_[component] - counts.Stride(space_.classOf_[p])));
                 }
                 known_[key] = true;
             }
@@ -421,7 +423,8 @@ private:
 };
 
 std::unique_ptr<OrderingSpace::Impl> MakeSpace(std::string_view variables) {
-    if (variables.size() <= kMostPositionsIn128Bits) return std::make_unique<Space<U128>>(variables);
+    if (variables.size() <= kMostPositionsIn128Bits)
+        return std::make_unique<Space<U128>>(variables);
     return std::make_unique<Space<mpz_class>>(variables);
 }
 

@@ -68,12 +68,13 @@ private:
 constexpr std::size_t kTailLines = 1024;
 constexpr int kMostTailPositions = 15;  // with a one-byte line end, in 16 bytes
 constexpr std::size_t kMostSlots = 4096;
-// The records' memory is not filled when allocated, so a slot costs memory
-// only once it holds a tail: this bounds the address space, not the use.
+// Each slot that holds a tail has a chunk of records, taken when it is
+// first filled: memory grows with the tails there are, up to this bound.
 constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
 // Records kept for the next walk up to this size; larger ones are given back.
 constexpr std::size_t kKeptRecordBytes = std::size_t{1} << 20;
 constexpr std::uint32_t kOversize = ~std::uint32_t{0};
+constexpr std::uint32_t kNoChunk = ~std::uint32_t{0};
 
 // The relation among up to kMostTailPositions positions, by local index.
 struct LocalRelation {
@@ -198,8 +199,10 @@ TailPlan PlanTails(const PositionRelation& relation, std::size_t lineEndBytes) {
 struct Workspace {
     std::vector<std::uint32_t> counts;  // lines of each slot; 0 empty, kOversize too many
     std::vector<std::uint64_t> keys;    // the placed set each slot holds, as words
-    std::unique_ptr<char[]> records;
+    std::vector<std::uint32_t> chunks;  // per slot, its chunk of records or kNoChunk
+    std::unique_ptr<char[]> records;    // chunks, not filled before use
     std::size_t recordCapacity = 0;
+    std::size_t chunksUsed = 0;
     std::vector<std::uint32_t> waiting;
     std::vector<int> current;
     std::vector<char> line;
@@ -258,11 +261,8 @@ public:
           ws_(workspace) {
         ws_.counts.assign(plan_.slots, 0);
         ws_.keys.resize(plan_.slots * keyWords_);
-        const std::size_t recordBytes = plan_.slots * kTailLines * plan_.recordBytes;
-        if (ws_.recordCapacity < recordBytes) {
-            ws_.records = std::make_unique_for_overwrite<char[]>(recordBytes);
-            ws_.recordCapacity = recordBytes;
-        }
+        ws_.chunks.assign(plan_.slots, kNoChunk);
+        ws_.chunksUsed = 0;
         ws_.waiting.resize(n_);
         ws_.current.resize(n_ + 1);
         // Room for the widest prefix copy beyond the letters.
@@ -373,8 +373,7 @@ private:
     void EmitTail(std::size_t slot, int depth, std::size_t skip) {
         const std::size_t count = std::min<std::uint64_t>(ws_.counts[slot] - skip, left_);
         left_ -= count;
-        const char* const records =
-            ws_.records.get() + (slot * kTailLines + skip) * plan_.recordBytes;
+        const char* const records = RecordsOf(slot) + skip * plan_.recordBytes;
         const auto depthBytes = static_cast<std::size_t>(depth);
         if (plan_.recordBytes == 8) {
             EmitAfterPrefix<8>(out_, ws_.line.data(), depthBytes, records, count, lineLength_);
@@ -419,12 +418,34 @@ private:
                    : static_cast<std::size_t>(hash >> (64 - std::countr_zero(plan_.slots)));
     }
 
+    char* RecordsOf(std::size_t slot) const {
+        return ws_.records.get() + ws_.chunks[slot] * kTailLines * plan_.recordBytes;
+    }
+
+    // The slot's chunk of records, taken from the pool on its first fill.
+    char* ChunkFor(std::size_t slot) const {
+        if (ws_.chunks[slot] == kNoChunk) {
+            const std::size_t chunkBytes = kTailLines * plan_.recordBytes;
+            const std::size_t needed = (ws_.chunksUsed + 1) * chunkBytes;
+            if (needed > ws_.recordCapacity) {
+                const std::size_t capacity = std::max(needed, 2 * ws_.recordCapacity);
+                auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+                if (ws_.chunksUsed > 0)
+                    std::memcpy(grown.get(), ws_.records.get(), ws_.chunksUsed * chunkBytes);
+                ws_.records = std::move(grown);
+                ws_.recordCapacity = capacity;
+            }
+            ws_.chunks[slot] = static_cast<std::uint32_t>(ws_.chunksUsed++);
+        }
+        return RecordsOf(slot);
+    }
+
     // The records of every order of the positions not placed, or kOversize.
     std::uint32_t FillTail(std::size_t slot) const {
         std::array<int, kMostTailPositions> left{};
         const int size = LeftPositions(left);
         const LocalRelation local = LocalRelationOf(relation_, left.data(), size);
-        char* const records = ws_.records.get() + slot * kTailLines * plan_.recordBytes;
+        char* const records = ChunkFor(slot);
         const std::string_view lineEnd = out_.LineEnd();
         const std::string_view letters = relation_.Letters();
         std::uint32_t count = 0;

@@ -52,7 +52,8 @@ TEST(OrderingSpace, AgreesWithTheListing) {
         const int letters = pick(1, 5);
         const int n = pick(0, 8);
         for (int i = 0; i < n; ++i)
-            variables += pick(0, 5) == 0 ? "1;Z"[pick(0, 2)] : static_cast<char>('a' + pick(0, letters - 1));
+            variables +=
+                pick(0, 5) == 0 ? "1;Z"[pick(0, 2)] : static_cast<char>('a' + pick(0, letters - 1));
         std::string pairs;
         for (int i = 0, count = pick(0, n + 1); i < 2 * count && n > 0; ++i)
             pairs += variables[pick(0, n - 1)];
@@ -177,7 +178,8 @@ TEST(OrderingSpace, DrawsAreUniform) {
         for (int i = 0; i < draws; ++i) ++seen[space.Draw(random)];
         ASSERT_EQ(seen.size(), 30u);
         double chi = 0;
-        for (const auto& [word, times] : seen) chi += std::pow(times - draws / 30.0, 2) / (draws / 30.0);
+        for (const auto& [word, times] : seen)
+            chi += std::pow(times - draws / 30.0, 2) / (draws / 30.0);
         EXPECT_LT(chi, ChiSquareBound(29)) << "seed " << seed;
     }
 }

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const orderings::MemoryLines input(orderings::BeforeFirstNul(bytes));
     if (!fuzzing::VariableLinesAtMost(input, 16)) return 0;
-    fuzzing::CappedSink output(1 << 20);
+    fuzzing::CappedSink output(1 << 16);
     orderings::MemoryLines log;
     try {
         orderings::RunSpecifications(input, output, log);
