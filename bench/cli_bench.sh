@@ -20,22 +20,9 @@ letters=${LETTERS:-12}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# Where the figures of the case NAME go.
-figures() { printf '%s/case-%s' "$work" "$(printf %s "$1" | tr -c 'A-Za-z0-9' _)"; }
-
-# timed NAME COMMAND: runs COMMAND under sh, adds "seconds peak_KiB" to NAME's figures.
-timed() {
-  /usr/bin/time -f '%e %M' -o "$work/time" sh -c "$2"
-  cat "$work/time" >>"$(figures "$1")"
-}
-
-# median NAME COLUMN
-median() {
-  sort -n -k"$2" "$(figures "$1")" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'
-}
-
-report() { printf '%-36s %8s s %10s KiB peak\n' "$1" "$(median "$1" 1)" "$(median "$1" 2)"; }
+WORK=$work
+# shellcheck source=timing.sh
+. "$(dirname "$0")/timing.sh"
 
 alphabet=abcdefghijklmnopqrstuvwxyz
 printf '%s\n\n' "${alphabet:0:$letters}" >"$work/letters.txt"

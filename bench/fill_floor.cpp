@@ -2,9 +2,11 @@
 // length, copied with memcpy into one reused 1 MiB buffer and written to
 // standard output a buffer at a time; no work per line.
 //   fill_floor [--enlarge-pipe] [LETTERS]   (default 12: 12! lines of 13 bytes, 6.2 GB)
-// Run it beside `orderings-cli` on LETTERS letters without pairs, to the same
-// place (a file, /dev/null, a pipe). --enlarge-pipe first enlarges a pipe on
-// standard output as the tool does.
+//   fill_floor [--enlarge-pipe] --lines N LENGTH   (N lines of LENGTH bytes, the break included)
+// Run it beside `orderings-cli` on LETTERS letters without pairs (or on any
+// input, with its count of lines and their length), to the same place (a
+// file, /dev/null, a pipe). --enlarge-pipe first enlarges a pipe on standard
+// output as the tool does.
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,16 +44,26 @@ int main(int argc, char** argv) {
         orderings::cli::EnlargePipe(STDOUT_FILENO);
         ++arg;
     }
-    const int letters = arg < argc ? std::atoi(argv[arg]) : 12;
-    if (letters < 1 || letters > 20) {
-        std::fputs("usage: fill_floor [--enlarge-pipe] [LETTERS 1..20]\n", stderr);
+    std::uint64_t lines = 1;
+    int letters = 12;  // letters per line, the break not counted
+    bool valid = true;
+    if (arg + 2 < argc && std::string_view(argv[arg]) == "--lines") {
+        lines = std::strtoull(argv[arg + 1], nullptr, 10);
+        letters = std::atoi(argv[arg + 2]) - 1;
+        valid = lines > 0 && letters >= 1 && letters <= 1000;
+    } else {
+        if (arg < argc) letters = std::atoi(argv[arg]);
+        valid = letters >= 1 && letters <= 20;  // 20! lines still fit 64 bits
+        for (int i = 2; valid && i <= letters; ++i) lines *= static_cast<std::uint64_t>(i);
+    }
+    if (!valid) {
+        std::fputs("usage: fill_floor [--enlarge-pipe] [LETTERS 1..20 | --lines N LENGTH]\n",
+                   stderr);
         return 2;
     }
-    std::uint64_t lines = 1;
-    for (int i = 2; i <= letters; ++i) lines *= static_cast<std::uint64_t>(i);
 
     std::string line;
-    for (int i = 0; i < letters; ++i) line += static_cast<char>('a' + i);
+    for (int i = 0; i < letters; ++i) line += static_cast<char>('a' + i % 26);
     line += '\n';
 
     // One buffer's worth of whole lines, made once and copied for each write.

@@ -27,7 +27,7 @@ namespace orderings {
 
 namespace {
 
-using U128 = unsigned __int128;
+using U128 = Uint128;
 
 mpz_class ToBig(const mpz_class& value) { return value; }
 mpz_class ToBig(U128 value) {

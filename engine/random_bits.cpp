@@ -47,20 +47,21 @@ mpz_class RandomBits::Below(const mpz_class& bound) {
     return value;
 }
 
-unsigned __int128 RandomBits::Below(unsigned __int128 bound) {
+Uint128 RandomBits::Below(Uint128 bound) {
     // Draws exactly what the other Below draws for the same bound.
     if (bound == 1) return 0;
-    const unsigned __int128 top = bound - 1;
-    const int high = std::bit_width(static_cast<std::uint64_t>(top >> 64));
-    const int bits = high > 0 ? 64 + high : std::bit_width(static_cast<std::uint64_t>(top));
-    unsigned __int128 value;
+    const Uint128 top = bound - 1;
+    const auto high = static_cast<int>(std::bit_width(static_cast<std::uint64_t>(top >> 64)));
+    const int bits =
+        high > 0 ? 64 + high : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(top)));
+    Uint128 value;
     do {
         const std::uint64_t low = Next();
         std::uint64_t upper = 0;
         if (bits > 64) {
             upper = Next();
             if (bits < 128) upper &= (std::uint64_t{1} << (bits - 64)) - 1;
-            value = static_cast<unsigned __int128>(upper) << 64 | low;
+            value = static_cast<Uint128>(upper) << 64 | low;
         } else {
             value = bits == 64 ? low : low & ((std::uint64_t{1} << bits) - 1);
         }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/uint128.h"
+
 namespace orderings {
 
 class RandomBits {
@@ -18,7 +20,7 @@ public:
     // Uniform in [0, bound) for bound > 0: as many bits as bound - 1 has,
     // drawn again until they fall below bound (at most two tries expected).
     mpz_class Below(const mpz_class& bound);
-    unsigned __int128 Below(unsigned __int128 bound);
+    Uint128 Below(Uint128 bound);
 
 private:
     std::array<std::uint64_t, 4> state_;

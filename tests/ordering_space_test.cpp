@@ -95,6 +95,8 @@ struct NotAnOrdering {
     const char* word;
 };
 
+void PrintTo(const NotAnOrdering& c, std::ostream* os) { *os << c.name; }
+
 class PlaceOfNonOrdering : public testing::TestWithParam<NotAnOrdering> {};
 
 TEST_P(PlaceOfNonOrdering, IsNothing) {
@@ -118,6 +120,8 @@ struct ClosedForm {
     const char* pairs;
     mpz_class count;
 };
+
+void PrintTo(const ClosedForm& c, std::ostream* os) { *os << c.name; }
 
 class CountOfLargeInputs : public testing::TestWithParam<ClosedForm> {};
 

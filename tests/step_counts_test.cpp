@@ -101,6 +101,8 @@ struct FixedCase {
     std::int32_t controller;
 };
 
+void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
+
 class StepCountsBeyondTheTable : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(StepCountsBeyondTheTable, MatchThePlainSubsetTable) {
