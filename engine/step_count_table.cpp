@@ -93,9 +93,14 @@ Counts Convolve(const Counts& a, const Counts& b, const Binomials& choose) {
 // blocks are made a layer at a time, by how many high positions they hold,
 // and only two layers are kept: about a third of the whole table for 26
 // positions, which the kernel has to clear before first use.
-ORDERINGS_POPCNT_CLONES
-void FillSubsetTable(const PositionMask* freeLow, const PositionMask* freeHigh, int lowBits, int n,
-                     SizeSums& sums) {
+//
+// With kBySize the sums go by size into `sums`, for combining with other
+// components; without, straight into `steps`, for a relation of one
+// component: the sums by size cost a dependent store per set.
+template <bool kBySize>
+ORDERINGS_POPCNT_CLONES void FillSubsetTable(const PositionMask* freeLow,
+                                             const PositionMask* freeHigh, int lowBits, int n,
+                                             SizeSums& sums, StepCounts& steps) {
     const int highBits = n - lowBits;
     const std::size_t blockSize = std::size_t{1} << lowBits;
     const std::size_t highParts = std::size_t{1} << highBits;
@@ -111,6 +116,8 @@ void FillSubsetTable(const PositionMask* freeLow, const PositionMask* freeHigh, 
     std::array<Count, 33> prefixSums{};
     std::array<Count, 33> lookupSums{};
     std::array<Count, 33> conflictSums{};
+    Count generator = 0;
+    Count controller = 0;
     std::array<const SetCounts*, 32> lessOne{};  // by high position: the block without it
     for (int layer = 0; layer <= highBits; ++layer) {
         SetCounts* const current = layers.data() + (layer & 1) * mostBlocks * blockSize;
@@ -145,9 +152,14 @@ void FillSubsetTable(const PositionMask* freeLow, const PositionMask* freeHigh, 
                 const auto candidates = static_cast<Count>(std::popcount(free & ~set));
                 if (set != 0) lookups += prefixes * (candidates + 1 - placed);
                 block[low] = {prefixes, lookups};
-                prefixSums[placed] += prefixes;
-                lookupSums[placed] += lookups;
-                conflictSums[placed] += prefixes * (size - placed - candidates);
+                if constexpr (kBySize) {
+                    prefixSums[placed] += prefixes;
+                    lookupSums[placed] += lookups;
+                    conflictSums[placed] += prefixes * (size - placed - candidates);
+                } else {
+                    generator += prefixes * (size - placed);
+                    controller += lookups;
+                }
             }
         }
     }
@@ -156,6 +168,7 @@ void FillSubsetTable(const PositionMask* freeLow, const PositionMask* freeHigh, 
         sums.lookups[t] = lookupSums[t];
         sums.conflicts[t] = conflictSums[t];
     }
+    steps = {generator, controller};
 }
 
 // F over one half of the positions: for each subset of the half, the
@@ -171,7 +184,10 @@ std::vector<PositionMask> FreeOfHalf(const std::vector<PositionMask>& predecesso
     return free;
 }
 
-SizeSums SubsetTable(const RelationStructure& structure, const std::vector<int>& classes) {
+// The subset table of a component of single positions: its sums by size, or
+// with `alone` (the relation's only part) its step counts in `steps`.
+SizeSums SubsetTable(const RelationStructure& structure, const std::vector<int>& classes,
+                     bool alone, StepCounts& steps) {
     const auto n = static_cast<int>(classes.size());
     std::vector<PositionMask> predecessors(n, 0);
     for (int y = 0; y < n; ++y)
@@ -183,7 +199,11 @@ SizeSums SubsetTable(const RelationStructure& structure, const std::vector<int>&
     const std::vector<PositionMask> freeLow = FreeOfHalf(predecessors, 0, lowBits, all);
     const std::vector<PositionMask> freeHigh = FreeOfHalf(predecessors, lowBits, n - lowBits, all);
     SizeSums sums(n);
-    FillSubsetTable(freeLow.data(), freeHigh.data(), lowBits, n, sums);
+    if (alone) {
+        FillSubsetTable<false>(freeLow.data(), freeHigh.data(), lowBits, n, sums, steps);
+    } else {
+        FillSubsetTable<true>(freeLow.data(), freeHigh.data(), lowBits, n, sums, steps);
+    }
     return sums;
 }
 
@@ -279,13 +299,20 @@ std::optional<StepCounts> CountSteps(const RelationStructure& structure) {
     const int n = structure.Positions();
     const Binomials choose(n);
     std::vector<SizeSums> parts;
+    const bool alone = structure.Components().size() == 1 && structure.FreeCount() == 0;
     for (const std::vector<int>& classes : structure.Components()) {
         const std::size_t states = StatesOf(structure, classes);
         if (states == 0) return std::nullopt;
         const bool single = std::all_of(classes.begin(), classes.end(), [&](int c) {
             return structure.Classes()[c].positions.size() == 1;
         });
-        parts.push_back(single ? SubsetTable(structure, classes)
+        if (single && alone) {
+            StepCounts steps;
+            SubsetTable(structure, classes, true, steps);
+            return steps;
+        }
+        StepCounts unused;
+        parts.push_back(single ? SubsetTable(structure, classes, false, unused)
                                : ClassTable(structure, classes, states, choose));
     }
     if (structure.FreeCount() > 0) parts.push_back(FreeSums(structure.FreeCount()));
