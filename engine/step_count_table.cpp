@@ -284,24 +284,26 @@ SizeSums FreeSums(int m) {
 }
 
 // The states a component's table needs, or 0 when more than it can hold.
-std::size_t StatesOf(const RelationStructure& structure, const std::vector<int>& classes) {
+std::size_t StatesOf(const RelationStructure& structure, const std::vector<int>& classes,
+                     std::size_t maxStates) {
     std::size_t states = 1;
     for (const int c : classes) {
         states *= structure.Classes()[c].positions.size() + 1;
-        if (states > kMaxTableStates) return 0;
+        if (states > maxStates) return 0;
     }
     return states;
 }
 
 }  // namespace
 
-std::optional<StepCounts> CountSteps(const RelationStructure& structure) {
+std::optional<StepCounts> CountSteps(const RelationStructure& structure, std::size_t maxStates) {
     const int n = structure.Positions();
     const Binomials choose(n);
     std::vector<SizeSums> parts;
     const bool alone = structure.Components().size() == 1 && structure.FreeCount() == 0;
     for (const std::vector<int>& classes : structure.Components()) {
-        const std::size_t states = StatesOf(structure, classes);
+        const std::size_t states =
+            StatesOf(structure, classes, std::min(maxStates, kMaxTableStates));
         if (states == 0) return std::nullopt;
         const bool single = std::all_of(classes.begin(), classes.end(), [&](int c) {
             return structure.Classes()[c].positions.size() == 1;

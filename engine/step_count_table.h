@@ -58,8 +58,9 @@ namespace orderings::detail {
 // Largest table of one component, in states (8 bytes each).
 inline constexpr std::size_t kMaxTableStates = std::size_t{1} << 26;
 
-// Both step counts, or nothing when some component needs a larger table.
-// Time and memory grow with the largest component's states.
-std::optional<StepCounts> CountSteps(const RelationStructure& structure);
+// Both step counts, or nothing when some component needs a table of more
+// than `maxStates`. Time and memory grow with the largest component's states.
+std::optional<StepCounts> CountSteps(const RelationStructure& structure,
+                                     std::size_t maxStates = kMaxTableStates);
 
 }  // namespace orderings::detail

@@ -6,9 +6,13 @@
 #include <random>
 #include <string>
 
+#include "engine/backtracking_walk.h"
+#include "engine/line_block_writer.h"
 #include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
+#include "engine/relation_structure.h"
+#include "engine/step_count_table.h"
 #include "line_helpers.h"
 #include "literal_engine.h"
 #include "subset_steps.h"
@@ -88,6 +92,21 @@ TEST(StepCounts, AgreeWithAPlainSubsetTable) {
         ASSERT_EQ(steps.generator, plain.generator) << variables << " / " << pairs;
         ASSERT_EQ(steps.controller, plain.controller) << variables << " / " << pairs;
     }
+}
+
+// Past the largest table the counts come from the search itself.
+TEST(StepCounts, PastTheLargestTableComeFromTheSearch) {
+    const std::string variables = "aabbccdd";
+    test_support::SetRelation("abbccd");
+    const detail::RelationStructure structure(variables);
+    EXPECT_FALSE(detail::CountSteps(structure, 80).has_value());  // 3^4 = 81 states
+    ASSERT_TRUE(detail::CountSteps(structure, 81).has_value());
+    MemoryLines nowhere;
+    detail::LineBlockWriter out(nowhere);
+    const StepCounts searched = detail::BacktrackOrderings(variables, "", out);
+    const StepCounts table = *detail::CountSteps(structure, 81);
+    EXPECT_EQ(searched.generator, table.generator);
+    EXPECT_EQ(searched.controller, table.controller);
 }
 
 // Beyond what the literal search or a test's subset table can do: counts
