@@ -22,6 +22,8 @@
 
 namespace {
 
+using test_support::PrintTo;
+
 namespace fs = std::filesystem;
 
 struct ToolResult {
@@ -263,8 +265,6 @@ const InputRow kInputRows[] = {
     {"CrLfAcrossAHeldChunk", CrLfAcross(20), "ba\n", kAbLog},
 };
 
-void PrintTo(const InputRow& row, std::ostream* out) { *out << row.name; }
-
 class InputRules : public Tool, public testing::WithParamInterface<InputRow> {};
 
 TEST_P(InputRules, FileStandardInputAndPipeReadAlike) {
@@ -312,8 +312,6 @@ struct PlaceRow {
     const char* name;
     Place place;
 };
-
-void PrintTo(const PlaceRow& row, std::ostream* out) { *out << row.name; }
 
 class OnePlace : public Tool, public testing::WithParamInterface<PlaceRow> {
 protected:
@@ -420,8 +418,6 @@ const UsageRow kUsageRows[] = {
     {"TwoFilesAfterSeparator", {"--", "a", "b"}, "more than one input file: 'a', 'b'"},
     {"UsageErrorWinsOverHelp", {"--help", "--frobnicate"}, "unknown option '--frobnicate'"},
 };
-
-void PrintTo(const UsageRow& row, std::ostream* out) { *out << row.name; }
 
 class UsageErrors : public Tool, public testing::WithParamInterface<UsageRow> {};
 

@@ -12,6 +12,8 @@
 namespace orderings {
 namespace {
 
+using test_support::PrintTo;
+
 using test_support::AllLines;
 using test_support::SetRelation;
 
@@ -23,8 +25,6 @@ struct GeneratorCase {
     std::int32_t generatorSteps;
     std::int32_t controllerSteps;
 };
-
-void PrintTo(const GeneratorCase& c, std::ostream* os) { *os << c.name; }
 
 class Generator : public testing::TestWithParam<GeneratorCase> {};
 

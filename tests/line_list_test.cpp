@@ -11,6 +11,8 @@
 namespace orderings {
 namespace {
 
+using test_support::PrintTo;
+
 struct LineListCase {
     const char* name;
     std::string initialText;  // given to SetText
@@ -18,8 +20,6 @@ struct LineListCase {
     std::string text;  // expected whole text afterwards
     std::vector<std::string> lines;
 };
-
-void PrintTo(const LineListCase& c, std::ostream* os) { *os << c.name; }
 
 class LineListRules : public testing::TestWithParam<LineListCase> {};
 

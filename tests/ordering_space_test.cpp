@@ -17,6 +17,8 @@
 namespace orderings {
 namespace {
 
+using test_support::PrintTo;
+
 using test_support::AllLines;
 using test_support::SetRelation;
 
@@ -95,8 +97,6 @@ struct NotAnOrdering {
     const char* word;
 };
 
-void PrintTo(const NotAnOrdering& c, std::ostream* os) { *os << c.name; }
-
 class PlaceOfNonOrdering : public testing::TestWithParam<NotAnOrdering> {};
 
 TEST_P(PlaceOfNonOrdering, IsNothing) {
@@ -120,8 +120,6 @@ struct ClosedForm {
     const char* pairs;
     mpz_class count;
 };
-
-void PrintTo(const ClosedForm& c, std::ostream* os) { *os << c.name; }
 
 class CountOfLargeInputs : public testing::TestWithParam<ClosedForm> {};
 

@@ -17,6 +17,8 @@
 namespace orderings {
 namespace {
 
+using test_support::PrintTo;
+
 class InputMaker {
 public:
     explicit InputMaker(unsigned seed) : random_(seed) {}
@@ -141,8 +143,6 @@ struct WalkCase {
     std::string prefix;
     std::string pairs;
 };
-
-void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 // Every two distinct letters must precede each other: only single letters
 // are ever accepted, so the literal search stays short on a long string.

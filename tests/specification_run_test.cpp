@@ -11,6 +11,8 @@
 namespace orderings {
 namespace {
 
+using test_support::PrintTo;
+
 using example::kInput;
 using example::kLog;
 using example::kOutput;
@@ -21,8 +23,6 @@ struct RunCase {
     std::string output;
     std::string log;
 };
-
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class Run : public testing::TestWithParam<RunCase> {};
 

@@ -20,6 +20,8 @@
 namespace orderings {
 namespace {
 
+using test_support::PrintTo;
+
 // Variable strings and pairs with repeated letters, characters outside
 // 'a'..'z', self-pairs and cycles.
 class RelationMaker {
@@ -52,29 +54,37 @@ private:
     std::mt19937 random_;
 };
 
-void SetBoth(literal::State& state, std::string_view pairs) {
-    test_support::SetRelation(pairs);
-    literal::EnterPairs(state, pairs);
+// A made relation entered both into Precedes and into a reference state.
+struct MadeRelation {
+    std::string variables;
+    std::string pairs;
+    literal::State state;
+
+    MadeRelation(RelationMaker& maker, int most)
+        : variables(maker.Variables(most)), pairs(maker.Pairs(variables)) {
+        test_support::SetRelation(pairs);
+        literal::EnterPairs(state, pairs);
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const MadeRelation& made) {
+    return os << made.variables << " / " << made.pairs;
 }
 
 TEST(StepCounts, AgreeWithTheLiteralSearch) {
     RelationMaker maker(11);
     int compared = 0;
     for (int round = 0; round < 4000; ++round) {
-        const std::string variables = maker.Variables(12);
-        const std::string pairs = maker.Pairs(variables);
-        literal::State state;
-        SetBoth(state, pairs);
+        MadeRelation made(maker, 12);
         // The literal search costs what it counts: leave out the few big ones.
-        const StepCounts steps = StepCountsOf(variables);
-        if (steps.generator > 300000) continue;
+        if (StepCountsOf(made.variables).generator > 300000) continue;
         MemoryLines fast;
         MemoryLines reference;
-        GenerateOrderings(variables, "", fast);
-        literal::GenerateOrderings(state, variables, "", reference);
-        ASSERT_EQ(fast.GetText(), reference.GetText()) << variables << " / " << pairs;
-        ASSERT_EQ(GeneratorSteps, state.generatorSteps) << variables << " / " << pairs;
-        ASSERT_EQ(ControllerSteps, state.controllerSteps) << variables << " / " << pairs;
+        GenerateOrderings(made.variables, "", fast);
+        literal::GenerateOrderings(made.state, made.variables, "", reference);
+        ASSERT_EQ(fast.GetText(), reference.GetText()) << made;
+        ASSERT_EQ(GeneratorSteps, made.state.generatorSteps) << made;
+        ASSERT_EQ(ControllerSteps, made.state.controllerSteps) << made;
         ++compared;
     }
     EXPECT_GT(compared, 3000);
@@ -83,14 +93,11 @@ TEST(StepCounts, AgreeWithTheLiteralSearch) {
 TEST(StepCounts, AgreeWithAPlainSubsetTable) {
     RelationMaker maker(12);
     for (int round = 0; round < 300; ++round) {
-        const std::string variables = maker.Variables(18);
-        const std::string pairs = maker.Pairs(variables);
-        literal::State state;
-        SetBoth(state, pairs);
-        const StepCounts steps = StepCountsOf(variables);
-        const literal::Steps plain = literal::SubsetTableSteps(state, variables);
-        ASSERT_EQ(steps.generator, plain.generator) << variables << " / " << pairs;
-        ASSERT_EQ(steps.controller, plain.controller) << variables << " / " << pairs;
+        const MadeRelation made(maker, 18);
+        const StepCounts steps = StepCountsOf(made.variables);
+        const literal::Steps plain = literal::SubsetTableSteps(made.state, made.variables);
+        ASSERT_EQ(steps.generator, plain.generator) << made;
+        ASSERT_EQ(steps.controller, plain.controller) << made;
     }
 }
 
@@ -119,8 +126,6 @@ struct FixedCase {
     std::int32_t generator;
     std::int32_t controller;
 };
-
-void PrintTo(const FixedCase& c, std::ostream* os) { *os << c.name; }
 
 class StepCountsBeyondTheTable : public testing::TestWithParam<FixedCase> {};
 

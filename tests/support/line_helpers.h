@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ inline void SetRelation(std::string_view pairs) {
     orderings::GeneratorSteps = 0;
     orderings::ControllerSteps = 0;
 }
+
+// Prints a table row by its name, for the rows of GoogleTest tables: a
+// suite brings it in with `using test_support::PrintTo;`.
+template <class Row>
+requires requires(const Row& row) { std::string_view(row.name); }
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 // The name of a row of a GoogleTest table whose rows have a `name`.
 struct RowName {
