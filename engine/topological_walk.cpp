@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/precedence.h"
@@ -62,19 +64,22 @@ private:
 
 // Tails: the last positions of each line come from a cache of their valid
 // orders, one record per line with its letters and the line end. A tail
-// is as long as lets it yield up to kTailLines lines, so that narrow
-// relations (few orders per set of positions) get long tails and wide
-// ones short ones.
-constexpr std::size_t kTailLines = 1024;
+// is as long as lets it yield up to so many lines, so that narrow relations
+// (few orders per set of positions) get long tails and wide ones short
+// ones. A walk starts with short tails, cheap to make, and lengthens them
+// once it has written enough lines to pay for longer ones.
+constexpr std::size_t kShortTailLines = 128;
+constexpr std::size_t kLongTailLines = 1024;
+
 constexpr int kMostTailPositions = 15;  // with a one-byte line end, in 16 bytes
 constexpr std::size_t kMostSlots = 4096;
-// Each slot that holds a tail has a chunk of records, taken when it is
-// first filled: memory grows with the tails there are, up to this bound.
+// Each slot that holds a tail has room for its records in one pool, taken
+// when it is first filled, as much as the tail needs: memory grows with the
+// tails there are. Past this bound the cache starts again empty.
 constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
-// Records kept for the next walk up to this size; larger ones are given back.
-constexpr std::size_t kKeptRecordBytes = std::size_t{1} << 20;
+// A pool kept for the next walk up to this size; a larger one is given back.
+constexpr std::size_t kKeptRecordBytes = std::size_t{16} << 20;
 constexpr std::uint32_t kOversize = ~std::uint32_t{0};
-constexpr std::uint32_t kNoChunk = ~std::uint32_t{0};
 
 // The relation among up to kMostTailPositions positions, by local index.
 struct LocalRelation {
@@ -131,6 +136,7 @@ bool ForEachOrder(const LocalRelation& relation, Visit visit) {
 }
 
 struct TailPlan {
+    std::size_t lines = 0;        // most lines of one tail
     int length = 0;               // positions a tail covers at most
     std::size_t recordBytes = 0;  // 8 or 16
     std::size_t slots = 1;        // a power of two
@@ -166,18 +172,20 @@ std::vector<int> FirstOrdering(const PositionRelation& relation) {
 
 // Judges how long tails may be from the sets of last positions of the first
 // ordering: the orders of a set only grow as it takes in earlier positions.
-TailPlan PlanTails(const PositionRelation& relation, std::size_t lineEndBytes) {
+TailPlan PlanTails(const PositionRelation& relation, std::size_t lineEndBytes,
+                   std::size_t tailLines) {
     const int n = relation.Size();
     const int longest =
         std::min(n, static_cast<int>(std::min<std::size_t>(kMostTailPositions, 16 - lineEndBytes)));
     const std::vector<int> first = FirstOrdering(relation);
     TailPlan plan;
+    plan.lines = tailLines;
     plan.length = 1;
     for (int length = 2; length <= longest; ++length) {
         const LocalRelation local = LocalRelationOf(relation, first.data() + n - length, length);
         std::size_t orders = 0;
-        ForEachOrder(local, [&](const int*) { return ++orders <= kTailLines; });
-        if (orders > kTailLines) break;
+        ForEachOrder(local, [&](const int*) { return ++orders <= tailLines; });
+        if (orders > tailLines) break;
         plan.length = length;
     }
     plan.recordBytes = static_cast<std::size_t>(plan.length) + lineEndBytes <= 8 ? 8 : 16;
@@ -189,20 +197,31 @@ TailPlan PlanTails(const PositionRelation& relation, std::size_t lineEndBytes) {
         choose = choose * (n - k + 1) / k;
         sets += choose;
     }
-    const std::size_t most = std::min(kMostSlots, kCacheBytes / (kTailLines * plan.recordBytes));
+    const std::size_t most = std::min(kMostSlots, kCacheBytes / (tailLines * plan.recordBytes));
     while (plan.slots < most && static_cast<double>(plan.slots) < 4 * sets) plan.slots *= 2;
     return plan;
 }
 
+// The orders of one relation among the positions left, by local index.
+// Every set of positions left with the same relation among them has the
+// same orders, so they are found once per walk (an antichain's tails all
+// share one).
+struct OrderPattern {
+    bool oversize = false;             // more than a tail may have
+    std::vector<std::uint8_t> orders;  // local indices, one order after another
+};
+
 // Buffers kept from one walk to the next, so that a small relation costs
 // no large allocation or clearing.
 struct Workspace {
-    std::vector<std::uint32_t> counts;  // lines of each slot; 0 empty, kOversize too many
-    std::vector<std::uint64_t> keys;    // the placed set each slot holds, as words
-    std::vector<std::uint32_t> chunks;  // per slot, its chunk of records or kNoChunk
-    std::unique_ptr<char[]> records;    // chunks, not filled before use
+    std::unordered_map<std::string, OrderPattern> patterns;  // by the relation's bytes
+    std::vector<std::uint32_t> counts;   // lines of each slot; 0 empty, kOversize too many
+    std::vector<std::uint64_t> keys;     // the placed set each slot holds, as words
+    std::vector<std::size_t> roomAt;     // per slot, where its records start in the pool
+    std::vector<std::uint32_t> roomFor;  // per slot, how many records its room holds
+    std::unique_ptr<char[]> records;     // the pool, not filled before use
     std::size_t recordCapacity = 0;
-    std::size_t chunksUsed = 0;
+    std::size_t recordsUsed = 0;  // bytes
     std::vector<std::uint32_t> waiting;
     std::vector<int> current;
     std::vector<char> line;
@@ -249,20 +268,19 @@ void EmitAfterPrefix(LineBlockWriter& out, const char* prefix, std::size_t depth
 template <class Set>
 class Walker {
 public:
-    Walker(const PositionRelation& relation, LineBlockWriter& out, const TailPlan& plan)
-        : relation_(relation),
+    Walker(const PositionRelation& relation, LineBlockWriter& out,
+           std::uint64_t linesBeforeLongTails)
+        : linesBeforeLongTails_(linesBeforeLongTails),
+          relation_(relation),
           out_(out),
-          plan_(plan),
+          plan_(PlanTails(relation, out.LineEnd().size(), kShortTailLines)),
           n_(relation.Size()),
           lineLength_(static_cast<std::size_t>(n_) + out.LineEnd().size()),
           ready_(n_),
           placed_(n_),
           keyWords_(placed_.WordCount()),
           ws_(workspace) {
-        ws_.counts.assign(plan_.slots, 0);
-        ws_.keys.resize(plan_.slots * keyWords_);
-        ws_.chunks.assign(plan_.slots, kNoChunk);
-        ws_.chunksUsed = 0;
+        EmptyCache();
         ws_.waiting.resize(n_);
         ws_.current.resize(n_ + 1);
         // Room for the widest prefix copy beyond the letters.
@@ -380,6 +398,22 @@ private:
         } else {
             EmitAfterPrefix<16>(out_, ws_.line.data(), depthBytes, records, count, lineLength_);
         }
+        written_ += count;
+        if (plan_.lines < kLongTailLines && written_ >= linesBeforeLongTails_) {
+            // Any node may list its own tail or go on below, so the walk can
+            // take longer tails from here on.
+            plan_ = PlanTails(relation_, out_.LineEnd().size(), kLongTailLines);
+            EmptyCache();
+        }
+    }
+
+    void EmptyCache() {
+        ws_.counts.assign(plan_.slots, 0);
+        ws_.keys.resize(plan_.slots * keyWords_);
+        ws_.roomAt.assign(plan_.slots, 0);
+        ws_.roomFor.assign(plan_.slots, 0);
+        ws_.recordsUsed = 0;
+        ws_.patterns.clear();
     }
 
     // The positions not placed, ascending.
@@ -418,25 +452,29 @@ private:
                    : static_cast<std::size_t>(hash >> (64 - std::countr_zero(plan_.slots)));
     }
 
-    char* RecordsOf(std::size_t slot) const {
-        return ws_.records.get() + ws_.chunks[slot] * kTailLines * plan_.recordBytes;
-    }
+    char* RecordsOf(std::size_t slot) const { return ws_.records.get() + ws_.roomAt[slot]; }
 
-    // The slot's chunk of records, taken from the pool on its first fill.
-    char* ChunkFor(std::size_t slot) const {
-        if (ws_.chunks[slot] == kNoChunk) {
-            const std::size_t chunkBytes = kTailLines * plan_.recordBytes;
-            const std::size_t needed = (ws_.chunksUsed + 1) * chunkBytes;
-            if (needed > ws_.recordCapacity) {
-                const std::size_t capacity = std::max(needed, 2 * ws_.recordCapacity);
-                auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-                if (ws_.chunksUsed > 0)
-                    std::memcpy(grown.get(), ws_.records.get(), ws_.chunksUsed * chunkBytes);
-                ws_.records = std::move(grown);
-                ws_.recordCapacity = capacity;
-            }
-            ws_.chunks[slot] = static_cast<std::uint32_t>(ws_.chunksUsed++);
+    // Room for `count` records in the slot, from the pool when the slot's
+    // own is too small.
+    char* RoomFor(std::size_t slot, std::size_t count) const {
+        if (ws_.roomFor[slot] >= count) return RecordsOf(slot);
+        const std::size_t bytes = count * plan_.recordBytes;
+        if (ws_.recordsUsed + bytes > kCacheBytes) {
+            // Full: every other slot lets its tail go.
+            std::fill(ws_.counts.begin(), ws_.counts.end(), 0);
+            std::fill(ws_.roomFor.begin(), ws_.roomFor.end(), 0);
+            ws_.recordsUsed = 0;
         }
+        if (ws_.recordsUsed + bytes > ws_.recordCapacity) {
+            const std::size_t capacity = std::max(ws_.recordsUsed + bytes, 2 * ws_.recordCapacity);
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            if (ws_.recordsUsed > 0) std::memcpy(grown.get(), ws_.records.get(), ws_.recordsUsed);
+            ws_.records = std::move(grown);
+            ws_.recordCapacity = capacity;
+        }
+        ws_.roomAt[slot] = ws_.recordsUsed;
+        ws_.roomFor[slot] = static_cast<std::uint32_t>(count);
+        ws_.recordsUsed += bytes;
         return RecordsOf(slot);
     }
 
@@ -444,20 +482,36 @@ private:
     std::uint32_t FillTail(std::size_t slot) const {
         std::array<int, kMostTailPositions> left{};
         const int size = LeftPositions(left);
-        const LocalRelation local = LocalRelationOf(relation_, left.data(), size);
-        char* const records = ChunkFor(slot);
-        const std::string_view lineEnd = out_.LineEnd();
+        const OrderPattern& pattern = PatternOf(LocalRelationOf(relation_, left.data(), size));
+        if (pattern.oversize) return kOversize;
+        const std::size_t count = pattern.orders.size() / static_cast<std::size_t>(size);
+        char* const records = RoomFor(slot, count);
         const std::string_view letters = relation_.Letters();
-        std::uint32_t count = 0;
-        const bool fits = ForEachOrder(local, [&](const int* order) {
-            if (count == kTailLines) return false;
-            char* record = records + count++ * plan_.recordBytes;
-            std::memset(record, 0, plan_.recordBytes);
+        std::array<char, 16> record{};
+        std::memcpy(record.data() + size, out_.LineEnd().data(), out_.LineEnd().size());
+        const std::uint8_t* order = pattern.orders.data();
+        for (std::size_t i = 0; i < count; ++i, order += size) {
             for (int j = 0; j < size; ++j) record[j] = letters[left[order[j]]];
-            std::memcpy(record + size, lineEnd.data(), lineEnd.size());
-            return true;
-        });
-        return fits ? count : kOversize;
+            std::memcpy(records + i * plan_.recordBytes, record.data(), plan_.recordBytes);
+        }
+        return static_cast<std::uint32_t>(count);
+    }
+
+    const OrderPattern& PatternOf(const LocalRelation& local) const {
+        const std::string key(reinterpret_cast<const char*>(local.predecessors.data()),
+                              static_cast<std::size_t>(local.size) * sizeof(std::uint16_t));
+        const auto [at, added] = ws_.patterns.try_emplace(key);
+        OrderPattern& pattern = at->second;
+        if (added) {
+            std::size_t count = 0;
+            pattern.oversize = !ForEachOrder(local, [&](const int* order) {
+                if (count++ == plan_.lines) return false;
+                pattern.orders.insert(pattern.orders.end(), order, order + local.size);
+                return true;
+            });
+            if (pattern.oversize) std::vector<std::uint8_t>().swap(pattern.orders);
+        }
+        return pattern;
     }
 
     bool IsPlaced(int p) const { return placed_.Words()[p >> 6] >> (p & 63) & 1; }
@@ -476,16 +530,18 @@ private:
         placed_.Reset(p);
     }
 
+    const std::uint64_t linesBeforeLongTails_;
     const PositionRelation& relation_;
     LineBlockWriter& out_;
-    const TailPlan plan_;
+    TailPlan plan_;
     const int n_;
     const std::size_t lineLength_;
     Set ready_;
     Set placed_;
     const std::size_t keyWords_;
     Workspace& ws_;
-    std::uint64_t left_ = 0;  // lines still to write
+    std::uint64_t left_ = 0;     // lines still to write
+    std::uint64_t written_ = 0;  // lines written
 };
 
 }  // namespace
@@ -495,18 +551,18 @@ void WriteTopologicalOrders(const PositionRelation& relation, LineBlockWriter& o
 }
 
 void WriteTopologicalOrdersFrom(const PositionRelation& relation, std::span<const int> start,
-                                std::uint64_t limit, LineBlockWriter& out) {
+                                std::uint64_t limit, LineBlockWriter& out,
+                                std::uint64_t linesBeforeLongTails) {
     if (limit == 0) return;
     if (relation.Size() == 0) {
         out.Write("");
         return;
     }
     if (relation.HasCycle()) return;
-    const TailPlan plan = PlanTails(relation, out.LineEnd().size());
     if (relation.Size() <= NarrowSet::kMaxPositions) {
-        Walker<NarrowSet>(relation, out, plan).Run(start, limit);
+        Walker<NarrowSet>(relation, out, linesBeforeLongTails).Run(start, limit);
     } else {
-        Walker<WideSet>(relation, out, plan).Run(start, limit);
+        Walker<WideSet>(relation, out, linesBeforeLongTails).Run(start, limit);
     }
 }
 

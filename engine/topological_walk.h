@@ -19,9 +19,14 @@ namespace orderings::detail {
 // relation's size.
 void WriteTopologicalOrders(const PositionRelation& relation, LineBlockWriter& out);
 
+// Tails start short and grow longer once this many lines are written.
+inline constexpr std::uint64_t kLinesBeforeLongTails = std::uint64_t{1} << 22;
+
 // The same from the ordering whose positions are `start` (a full ordering;
-// empty for the first), at most `limit` lines.
+// empty for the first), at most `limit` lines. `linesBeforeLongTails` lets
+// a test see the longer tails on a short walk.
 void WriteTopologicalOrdersFrom(const PositionRelation& relation, std::span<const int> start,
-                                std::uint64_t limit, LineBlockWriter& out);
+                                std::uint64_t limit, LineBlockWriter& out,
+                                std::uint64_t linesBeforeLongTails = kLinesBeforeLongTails);
 
 }  // namespace orderings::detail

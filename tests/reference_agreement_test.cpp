@@ -9,8 +9,10 @@
 #include "engine/line_block_writer.h"
 #include "engine/line_list.h"
 #include "engine/ordering_generator.h"
+#include "engine/position_relation.h"
 #include "engine/precedence.h"
 #include "engine/specification_run.h"
+#include "engine/topological_walk.h"
 #include "line_helpers.h"
 #include "literal_engine.h"
 
@@ -205,6 +207,31 @@ TEST(ReferenceAgreement, ExactWalkOnGeneratedRelations) {
         ASSERT_EQ(static_cast<std::int32_t>(steps.generator), state.generatorSteps);
         ASSERT_EQ(static_cast<std::int32_t>(steps.controller), state.controllerSteps);
     }
+}
+
+// The walk lengthens its tails once it has written enough lines; here after
+// a few hundred, so that short walks cross over too.
+TEST(ReferenceAgreement, WalkThatLengthensItsTails) {
+    InputMaker maker(8);
+    int crossed = 0;
+    for (int round = 0; round < 800; ++round) {
+        std::string variables = maker.Variables();
+        std::erase(variables, ' ');
+        const std::string pairs = maker.Constraints(variables);
+        literal::State state;
+        SetBoth(state, pairs);
+        MemoryLines fast;
+        detail::LineBlockWriter out(fast);
+        detail::WriteTopologicalOrdersFrom(detail::PositionRelation(variables), {},
+                                           ~std::uint64_t{0}, out, 300);
+        out.Flush();
+        MemoryLines reference;
+        literal::GenerateOrderings(state, variables, "", reference);
+        ASSERT_EQ(fast.GetText(), reference.GetText())
+            << testing::PrintToString(variables) << " " << pairs;
+        if (reference.Count() > 300) ++crossed;
+    }
+    EXPECT_GT(crossed, 50);
 }
 
 }  // namespace
