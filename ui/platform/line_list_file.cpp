@@ -11,8 +11,9 @@
 #include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "engine/line_breaks.h"
+#include "engine/line_list.h"
 #include "ui/platform/platform_error.h"
 
 namespace platform {
@@ -62,23 +63,88 @@ Descriptor OpenForReading(const QString& fileName) {
     return file;
 }
 
-std::string ReadWhole(const Descriptor& file) {
-    std::string bytes;
-    struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && status.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
+// The text of an open file as the pane takes it: cut at the first NUL byte,
+// every CR LF, lone CR and lone LF as CR LF. Read a buffer at a time, each
+// byte copied once on its way out; counting the size reads the file too.
+class FileText final : public orderings::TextSource {
+public:
+    explicit FileText(const Descriptor& file) : file_(file), in_(kReadBytes), out_() {
+        out_.reserve(2 * kReadBytes);
     }
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-        if (got == 0) return bytes;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw PlatformError("Stream read error");
+
+    std::size_t Size(std::size_t limit) override {
+        Rewind();
+        std::size_t size = 0;
+        while (size <= limit) {
+            const std::string_view piece = Next();
+            if (piece.empty()) break;
+            size += piece.size();
         }
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        Rewind();
+        return size;
     }
-}
+
+    std::string_view Next() override {
+        out_.clear();
+        while (out_.empty() && !ended_) {
+            const std::size_t got = Read();
+            if (got == 0) {
+                ended_ = true;
+                break;
+            }
+            std::string_view bytes(in_.data(), got);
+            if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+                bytes = bytes.substr(0, nul);
+                ended_ = true;
+            }
+            Normalize(bytes);
+        }
+        return out_;
+    }
+
+    void Rewind() override {
+        offset_ = 0;
+        ended_ = false;
+        afterCr_ = false;
+    }
+
+private:
+    static constexpr std::size_t kReadBytes = std::size_t{1} << 20;
+
+    std::size_t Read() {
+        for (;;) {
+            const ssize_t got = ::pread(file_.get(), in_.data(), in_.size(), offset_);
+            if (got >= 0) {
+                offset_ += got;
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR) throw PlatformError("Stream read error");
+        }
+    }
+
+    // A CR that ends one buffer and an LF that starts the next are one break.
+    void Normalize(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (c == '\n' && afterCr_) {
+                afterCr_ = false;
+                continue;
+            }
+            afterCr_ = c == '\r';
+            if (c == '\r' || c == '\n') {
+                out_.append(orderings::kLineBreak);
+            } else {
+                out_.push_back(c);
+            }
+        }
+    }
+
+    const Descriptor& file_;
+    std::vector<char> in_;
+    std::string out_;
+    off_t offset_ = 0;
+    bool ended_ = false;
+    bool afterCr_ = false;
+};
 
 // Another program holding a lock on the target is using it: refuse to
 // replace it, as opening it for exclusive use would. A target that is
@@ -97,14 +163,9 @@ Descriptor LockTarget(const QString& fileName) {
 }  // namespace
 
 void LoadFromFile(orderings::TStrings& lines, const QString& fileName) {
-    std::string text;
-    {
-        const Descriptor file = OpenForReading(fileName);
-        const std::string bytes = ReadWhole(file);
-        text = orderings::NormalizeLineBreaks(orderings::BeforeFirstNul(bytes));
-    }
-    if (text == lines.GetText()) return;
-    lines.SetText(text);
+    const Descriptor file = OpenForReading(fileName);
+    FileText text(file);
+    lines.SetTextFrom(text);
 }
 
 void SaveToFile(const orderings::TStrings& lines, const QString& fileName) {
