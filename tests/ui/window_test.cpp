@@ -61,6 +61,27 @@ void CloseNextBox(BoxSeen& seen) {
 
 using Action = std::function<void(orderings::TStrings&)>;
 
+// A text in pieces that says it is `claimed` bytes long, then yields
+// `pieces` and throws a read error after them when `failing`.
+class PiecesSource final : public orderings::TextSource {
+public:
+    PiecesSource(std::size_t claimed, std::vector<std::string> pieces, bool failing)
+        : claimed_(claimed), pieces_(std::move(pieces)), failing_(failing) {}
+    std::size_t Size(std::size_t /*limit*/) override { return claimed_; }
+    std::string_view Next() override {
+        if (next_ < pieces_.size()) return pieces_[next_++];
+        if (failing_) throw platform::PlatformError("Stream read error");
+        return {};
+    }
+    void Rewind() override { next_ = 0; }
+
+private:
+    std::size_t claimed_;
+    std::vector<std::string> pieces_;
+    bool failing_;
+    std::size_t next_ = 0;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -590,6 +611,35 @@ private slots:
         QCOMPARE(memo->Lines().GetText(), "old\r\n");
         memo->Lines().SetText("0123456789");
         QCOMPARE(memo->Lines().GetText(), "0123456789");
+    }
+
+    void textFromPiecesThatFailsKeepsTheOldText_data() {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("longer than it said") << false << "Text exceeds memo capacity";
+        QTest::newRow("read error halfway") << true << "Stream read error";
+    }
+    void textFromPiecesThatFailsKeepsTheOldText() {
+        QFETCH(bool, failing);
+        QFETCH(QString, error);
+        platform::TMemo* memo = form_->MemoOut;
+        memo->Lines().SetText("old\r\n");
+        memo->SetCapacity(10);
+        PiecesSource source(8, {"0123\r\n", "456789\r\n"}, failing);
+        if (failing) source = PiecesSource(6, {"0123\r\n"}, true);
+        try {
+            memo->Lines().SetTextFrom(source);
+            QFAIL("no error");
+        } catch (const platform::PlatformError& raised) {
+            QCOMPARE(raised.what(), error.toStdString());
+        }
+        QCOMPARE(memo->Lines().GetText(), "old\r\n");
+        // The pane goes on as before.
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, "q");
+        QCOMPARE(memo->Lines().GetText(), "old\r\nq");
+        QCOMPARE(memo->Lines().Count(), 2u);
     }
 
     void appendsBeyondCapacityKeepWholeLines_data() {

@@ -9,9 +9,9 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/line_list.h"
 #include "ui/platform/platform_error.h"
@@ -68,38 +68,28 @@ Descriptor OpenForReading(const QString& fileName) {
 // byte copied once on its way out; counting the size reads the file too.
 class FileText final : public orderings::TextSource {
 public:
-    explicit FileText(const Descriptor& file) : file_(file), in_(kReadBytes), out_() {
-        out_.reserve(2 * kReadBytes);
-    }
+    explicit FileText(const Descriptor& file)
+        : file_(file), in_(new char[kReadBytes]), out_(new char[2 * kReadBytes]) {}
 
     std::size_t Size(std::size_t limit) override {
         Rewind();
         std::size_t size = 0;
         while (size <= limit) {
-            const std::string_view piece = Next();
-            if (piece.empty()) break;
-            size += piece.size();
+            const std::string_view bytes = ReadPiece();
+            if (bytes.empty()) break;
+            size += NormalizedSize(bytes);
         }
         Rewind();
         return size;
     }
 
     std::string_view Next() override {
-        out_.clear();
-        while (out_.empty() && !ended_) {
-            const std::size_t got = Read();
-            if (got == 0) {
-                ended_ = true;
-                break;
-            }
-            std::string_view bytes(in_.data(), got);
-            if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-                bytes = bytes.substr(0, nul);
-                ended_ = true;
-            }
-            Normalize(bytes);
+        for (;;) {
+            const std::string_view bytes = ReadPiece();
+            if (bytes.empty()) return {};
+            const std::string_view piece = Normalize(bytes);
+            if (!piece.empty()) return piece;  // empty when it was one LF after a CR
         }
-        return out_;
     }
 
     void Rewind() override {
@@ -111,36 +101,56 @@ public:
 private:
     static constexpr std::size_t kReadBytes = std::size_t{1} << 20;
 
-    std::size_t Read() {
-        for (;;) {
-            const ssize_t got = ::pread(file_.get(), in_.data(), in_.size(), offset_);
-            if (got >= 0) {
-                offset_ += got;
-                return static_cast<std::size_t>(got);
-            }
-            if (errno != EINTR) throw PlatformError("Stream read error");
+    // The next bytes of the file, up to its first NUL byte; empty at the end.
+    std::string_view ReadPiece() {
+        if (ended_) return {};
+        ssize_t got = 0;
+        do {
+            got = ::pread(file_.get(), in_.get(), kReadBytes, offset_);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) throw PlatformError("Stream read error");
+        offset_ += got;
+        std::string_view bytes(in_.get(), static_cast<std::size_t>(got));
+        if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+            bytes = bytes.substr(0, nul);
+            ended_ = true;
         }
+        if (got == 0) ended_ = true;
+        return bytes;
     }
 
-    // A CR that ends one buffer and an LF that starts the next are one break.
-    void Normalize(std::string_view bytes) {
+    // A CR LF, lone CR and lone LF become two bytes each; a CR that ends one
+    // piece and an LF that starts the next are one break.
+    std::size_t NormalizedSize(std::string_view bytes) {
+        std::size_t breaks = 0;
+        std::size_t pairs = afterCr_ && bytes.front() == '\n' ? 1 : 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            breaks += static_cast<std::size_t>(bytes[i] == '\r') + (bytes[i] == '\n');
+        }
+        for (std::size_t i = 1; i < bytes.size(); ++i) {
+            pairs += static_cast<std::size_t>((bytes[i - 1] == '\r') & (bytes[i] == '\n'));
+        }
+        afterCr_ = bytes.back() == '\r';
+        return bytes.size() + breaks - 2 * pairs;
+    }
+
+    std::string_view Normalize(std::string_view bytes) {
+        char* out = out_.get();
         for (const char c : bytes) {
-            if (c == '\n' && afterCr_) {
-                afterCr_ = false;
-                continue;
+            if (c == '\r' || (c == '\n' && !afterCr_)) {
+                *out++ = '\r';
+                *out++ = '\n';
+            } else if (c != '\n') {
+                *out++ = c;
             }
             afterCr_ = c == '\r';
-            if (c == '\r' || c == '\n') {
-                out_.append(orderings::kLineBreak);
-            } else {
-                out_.push_back(c);
-            }
         }
+        return {out_.get(), static_cast<std::size_t>(out - out_.get())};
     }
 
     const Descriptor& file_;
-    std::vector<char> in_;
-    std::string out_;
+    std::unique_ptr<char[]> in_;
+    std::unique_ptr<char[]> out_;  // twice as large: every byte may be a break
     off_t offset_ = 0;
     bool ended_ = false;
     bool afterCr_ = false;

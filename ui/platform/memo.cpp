@@ -8,23 +8,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <new>
 
 #include "ui/platform/memo_accessible.h"
 #include "ui/platform/platform_error.h"
-
-// Scintilla's interface for filling a document that no view shows yet
-// (SCI_CREATELOADER), declared as Scintilla declares it; its objects come
-// from Scintilla. The filled document then replaces the shown one at once.
-class ILoader {
-public:
-    virtual int Release() = 0;
-    // 0 when the bytes were taken.
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-};
 
 namespace platform {
 
@@ -46,30 +34,23 @@ constexpr int kReportedChanges =
     QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
 
 // Bytes Scintilla draws as a mnemonic blob or a tab stop, wider than a glyph.
-constexpr std::array<bool, 256> kWideBytes = [] {
-    std::array<bool, 256> wide{};
-    for (int byte = 0; byte < 256; ++byte) wide[byte] = byte < 32 || (byte >= 127 && byte < 160);
-    wide['\r'] = wide['\n'] = false;
-    return wide;
-}();
+constexpr bool IsWideByte(unsigned char byte) {
+    return (byte < 32 && byte != '\r' && byte != '\n') || (byte >= 127 && byte < 160);
+}
 
-bool IsWideByte(char c) { return kWideBytes[static_cast<unsigned char>(c)]; }
-
-// Whether `bytes`, following a line `run` bytes long, end a line longer than
-// `safe` or hold a wide byte; else `run` becomes the length of the line they
-// leave open.
+// Whether `bytes`, following a line `run` bytes long, hold a line longer
+// than `safe` or a wide byte; `run` becomes the length of the line they
+// leave open. Without early exits, so that it runs at memory speed.
 bool Overflows(std::string_view bytes, std::size_t safe, std::size_t& run) {
+    std::size_t longest = run;
+    bool wide = false;
     for (const char c : bytes) {
-        if (c == '\r' || c == '\n') {
-            if (run > safe) return true;
-            run = 0;
-        } else if (IsWideByte(c)) {
-            return true;
-        } else {
-            ++run;
-        }
+        const auto byte = static_cast<unsigned char>(c);
+        wide |= IsWideByte(byte);
+        run = byte == '\r' || byte == '\n' ? 0 : run + 1;
+        longest = std::max(longest, run);
     }
-    return false;
+    return wide || longest > safe;
 }
 
 // Events by which the user edits or moves in the text: they must see it
@@ -105,10 +86,7 @@ bool IsAltCharacter(const QKeyEvent& key) {
 
 TMemo::TMemo(QWidget* parent) : QsciScintilla(parent), lines_(*this) {
     InstallMemoAccessibility();
-    const long document = Send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
-    Send(SCI_SETDOCPOINTER, 0, document);
-    Send(SCI_RELEASEDOCUMENT, 0, document);
-    SetUpDocument();
+    ShowNewDocument();
     Send(SCI_SETMODEVENTMASK, kReportedChanges);
     setUtf8(false);
     setEolVisibility(false);
@@ -135,9 +113,15 @@ long TMemo::Send(unsigned int message, std::uintptr_t wParam, std::intptr_t lPar
     return SendScintilla(message, static_cast<unsigned long>(wParam), static_cast<long>(lParam));
 }
 
-void TMemo::SetUpDocument() {
+void TMemo::ShowNewDocument() {
+    const long document = Send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
+    if (document == 0) throw std::bad_alloc();
+    Send(SCI_SETDOCPOINTER, 0, document);
+    Send(SCI_RELEASEDOCUMENT, 0, document);
+    // Scintilla keeps these per document.
     Send(SCI_SETCODEPAGE, 0);
     Send(SCI_SETEOLMODE, SC_EOL_CRLF);
+    room_ = 0;
 }
 
 std::size_t TMemo::DocumentLength() const { return static_cast<std::size_t>(Send(SCI_GETLENGTH)); }
@@ -267,33 +251,38 @@ void TMemo::ReplaceText(orderings::TextSource& source) {
         source.Rewind();
     }
     editPending_ = false;
-    // The new text goes into a document of its own, so that the old one
-    // stays whole until the new one is complete.
-    auto* loader =
-        reinterpret_cast<ILoader*>(Send(SCI_CREATELOADER, size, SC_DOCUMENTOPTION_STYLES_NONE));
-    if (loader == nullptr) throw std::bad_alloc();
+    // The new text goes into a document of its own, which is shown from
+    // the start: the code page must be set while it is empty, as setting it
+    // later goes over every line. The old document is kept until the new
+    // one is complete, and shown again if it is not.
+    const long shown = Send(SCI_GETDOCPOINTER);
+    Send(SCI_ADDREFDOCUMENT, 0, shown);
+    ShowNewDocument();
+    Send(SCI_SETUNDOCOLLECTION, 0);
+    if (Send(SCI_GETWRAPMODE) != SC_WRAP_NONE) SetWrapping(false);
     const std::size_t safe = SafeLineBytes();
     bool wide = false;
     std::size_t run = 0;
-    std::size_t length = 0;
     try {
+        Send(SCI_ALLOCATE, size + 1);
+        room_ = size + 1;
+        handing_ = true;
         for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
-            length += piece.size();
-            if (length > capacity_) ThrowFull();
-            if (loader->AddData(piece.data(), static_cast<std::ptrdiff_t>(piece.size())) != 0) {
-                throw std::bad_alloc();
-            }
+            if (!HasRoom(piece.size())) ThrowFull();
+            Send(SCI_APPENDTEXT, piece.size(), reinterpret_cast<std::intptr_t>(piece.data()));
             wide = wide || Overflows(piece, safe, run);
         }
+        handing_ = false;
     } catch (...) {
-        loader->Release();
+        handing_ = false;
+        Send(SCI_SETDOCPOINTER, 0, shown);
+        Send(SCI_RELEASEDOCUMENT, 0, shown);
+        room_ = 0;
+        Send(SCI_SETUNDOCOLLECTION, 1);
+        ApplyWrap();
         throw;
     }
-    void* document = loader->ConvertToDocument();
-    Send(SCI_SETDOCPOINTER, 0, reinterpret_cast<std::intptr_t>(document));
-    Send(SCI_RELEASEDOCUMENT, 0, reinterpret_cast<std::intptr_t>(document));
-    room_ = size;
-    SetUpDocument();
+    Send(SCI_RELEASEDOCUMENT, 0, shown);
     Send(SCI_SETUNDOCOLLECTION, 1);
     Send(SCI_EMPTYUNDOBUFFER);
     wrapNeeded_ = false;
@@ -325,7 +314,7 @@ std::size_t TMemo::SafeLineBytes() const {
         const QFontMetricsF metrics(QWidget::font());
         double widest = 0;
         for (int code = 32; code < 256; ++code) {
-            if (!IsWideByte(static_cast<char>(code))) {
+            if (!IsWideByte(static_cast<unsigned char>(code))) {
                 widest = std::max(widest, metrics.horizontalAdvance(QChar(code)));
             }
         }

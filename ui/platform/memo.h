@@ -91,8 +91,8 @@ private:
     std::size_t LineStart(std::size_t line) const;
     std::size_t LineEnd(std::size_t line) const;
     std::size_t LineOf(std::size_t position) const;
-    // Document settings Scintilla keeps per document, for each new one.
-    void SetUpDocument();
+    // Shows a new, empty document without styles.
+    void ShowNewDocument();
 
     // Appending.
     void BeginAppend();
