@@ -28,6 +28,9 @@ constexpr char kCapacityMessage[] = "Text exceeds memo capacity";
 // Appends are handed to Scintilla in pieces of about this size: few enough
 // calls, and little memory held twice.
 constexpr std::size_t kFlushBytes = std::size_t{4} << 20;
+// Room kept beyond a text that fills the pane or a whole new text, so that
+// typing into it does not make Scintilla copy the whole text to grow.
+constexpr std::size_t kTypingRoom = std::size_t{1} << 20;
 
 // Only the reports before a change reach the pane (see memo.h).
 constexpr int kReportedChanges =
@@ -213,7 +216,7 @@ void TMemo::HandOver(std::string_view bytes) {
     // holds no more than the new room, and a full pane is copied less often.
     if (length + bytes.size() >= room_) {
         room_ = std::max({2 * room_, length + bytes.size() + 1, kFlushBytes});
-        room_ = std::min(room_, std::max(capacity_, length + bytes.size()) + 1);
+        room_ = std::min(room_, std::max(capacity_, length + bytes.size()) + kTypingRoom);
         Send(SCI_ALLOCATE, room_);
     }
     handing_ = true;
@@ -264,8 +267,8 @@ void TMemo::ReplaceText(orderings::TextSource& source) {
     bool wide = false;
     std::size_t run = 0;
     try {
-        Send(SCI_ALLOCATE, size + 1);
-        room_ = size + 1;
+        room_ = size + kTypingRoom;
+        Send(SCI_ALLOCATE, room_);
         handing_ = true;
         for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next()) {
             if (!HasRoom(piece.size())) ThrowFull();
