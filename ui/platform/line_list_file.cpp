@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 namespace platform {
 
 namespace {
+
+using orderings::kLineBreak;
 
 [[noreturn]] void ThrowCannotOpen(const QString& fileName) {
     throw PlatformError("Cannot open file " + fileName.toStdString());
@@ -69,7 +72,7 @@ Descriptor OpenForReading(const QString& fileName) {
 class FileText final : public orderings::TextSource {
 public:
     explicit FileText(const Descriptor& file)
-        : file_(file), in_(new char[kReadBytes]), out_(new char[2 * kReadBytes]) {}
+        : file_(file), in_(new char[kReadBytes]), out_(new char[kLineBreak.size() * kReadBytes]) {}
 
     std::size_t Size(std::size_t limit) override {
         Rewind();
@@ -119,8 +122,8 @@ private:
         return bytes;
     }
 
-    // A CR LF, lone CR and lone LF become two bytes each; a CR that ends one
-    // piece and an LF that starts the next are one break.
+    // A CR LF, lone CR and lone LF each become kLineBreak; a CR that ends
+    // one piece and an LF that starts the next are one break.
     std::size_t NormalizedSize(std::string_view bytes) {
         std::size_t breaks = 0;
         std::size_t pairs = afterCr_ && bytes.front() == '\n' ? 1 : 0;
@@ -131,15 +134,15 @@ private:
             pairs += static_cast<std::size_t>((bytes[i - 1] == '\r') & (bytes[i] == '\n'));
         }
         afterCr_ = bytes.back() == '\r';
-        return bytes.size() + breaks - 2 * pairs;
+        // Each break byte grows to a whole break, and each CR LF pair is one.
+        return bytes.size() + breaks * (kLineBreak.size() - 1) - pairs * kLineBreak.size();
     }
 
     std::string_view Normalize(std::string_view bytes) {
         char* out = out_.get();
         for (const char c : bytes) {
             if (c == '\r' || (c == '\n' && !afterCr_)) {
-                *out++ = '\r';
-                *out++ = '\n';
+                out = std::copy(kLineBreak.begin(), kLineBreak.end(), out);
             } else if (c != '\n') {
                 *out++ = c;
             }
@@ -150,7 +153,7 @@ private:
 
     const Descriptor& file_;
     std::unique_ptr<char[]> in_;
-    std::unique_ptr<char[]> out_;  // twice as large: every byte may be a break
+    std::unique_ptr<char[]> out_;  // room for every byte to be a break
     off_t offset_ = 0;
     bool ended_ = false;
     bool afterCr_ = false;

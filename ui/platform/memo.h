@@ -30,10 +30,11 @@ namespace platform {
 
 class TMemo : public QsciScintilla {
 public:
-    // The most bytes a pane holds. Without styles a pane costs about one
-    // byte of memory per byte of text plus 4 bytes per line (the line
-    // index), so a full pane of the shortest lines stays within 2.5 GB.
-    // Scintilla's positions also stay well inside 32 bits.
+    // The most bytes a pane holds. Without styles a pane costs one byte of
+    // memory per byte of text plus 4 bytes per line for Scintilla's line
+    // index, which it grows by copying: a full pane of 4-byte lines takes
+    // about 1.5 GB, and 2 GB while its index grows. Scintilla's positions
+    // also stay well inside 32 bits.
     static constexpr std::size_t kCapacity = std::size_t{700} << 20;
 
     explicit TMemo(QWidget* parent = nullptr);

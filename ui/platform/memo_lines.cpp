@@ -26,8 +26,9 @@ private:
 
 // Whether every break in `text` is already CR LF.
 bool HasOnlyCrLf(std::string_view text) {
-    for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos;
-         i = text.find_first_of("\r\n", i + kLineBreak.size())) {
+    constexpr std::string_view kBreakBytes = "\r\n";  // either of them
+    for (std::size_t i = text.find_first_of(kBreakBytes); i != std::string_view::npos;
+         i = text.find_first_of(kBreakBytes, i + kLineBreak.size())) {
         if (text.substr(i, kLineBreak.size()) != kLineBreak) return false;
     }
     return true;
