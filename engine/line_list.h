@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,20 @@ public:
     virtual void RemoveFinalLineBreak() = 0;
 };
 
+// A text handed over in pieces, so that a large one need not be gathered
+// first: its size can be asked before any piece, and it can be read again.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    // The size in bytes, or some size above `limit` once it is known to be
+    // larger (the count stops there). Leaves the source at its start.
+    virtual std::size_t Size(std::size_t limit) = 0;
+    // The next piece; an empty one at the end.
+    virtual std::string_view Next() = 0;
+    // Back to the start.
+    virtual void Rewind() = 0;
+};
+
 // A line list whose lines can also be counted and read, and whose whole text
 // can be read and replaced.
 //  - Count leaves out exactly one final empty line: "" has 0 lines, "x" and
@@ -83,6 +98,18 @@ public:
     // Reads the whole text and writes it back without its final break;
     // a list that holds its text can do it in place.
     void RemoveFinalLineBreak() override;
+
+    // Replaces the text with the one `source` yields, whose breaks are
+    // already CR LF; nothing changes when it equals the text held. By
+    // default the pieces are gathered for SetText; a list that keeps its
+    // text elsewhere takes them one by one.
+    virtual void SetTextFrom(TextSource& source) {
+        std::string text;
+        text.reserve(source.Size(std::numeric_limits<std::size_t>::max()));
+        for (std::string_view piece = source.Next(); !piece.empty(); piece = source.Next())
+            text += piece;
+        if (text != GetText()) SetText(text);
+    }
 };
 
 // A line list held in memory as its CR LF text.

@@ -1,6 +1,8 @@
 // Presses RunIt on one variable line and an empty constraint line (all
 // orderings of the letters) in the real window and reports how long the
 // window stays busy and how much memory the process needed at its peak.
+// When the output pane fills up, the time until the error box shows is
+// reported too, and the box is closed.
 //
 //   window_run_bench [letters] [--end]      letters default: abcdefghij
 //
@@ -12,7 +14,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -64,6 +68,16 @@ int main(int argc, char* argv[]) {
     InputProbe probe;
     Form1->MemoIn->installEventFilter(&probe);
     QElapsedTimer clock;
+    double box = -1;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (box < 0) box = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+            shown->done(QMessageBox::Ok);
+        }
+    });
+    closer.start();
     clock.start();
     QTest::mouseClick(Form1->BtnRun, Qt::LeftButton);
     const double handler = static_cast<double>(clock.nsecsElapsed()) / 1e9;
@@ -84,12 +98,14 @@ int main(int argc, char* argv[]) {
     const long lines = Form1->MemoOut->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
     const long bytes = Form1->MemoOut->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     std::printf(
-        "| letters | output lines | output bytes | RunIt handler s | until input s | "
+        "| letters | output lines | output bytes | RunIt handler s | error box at s | until input "
+        "s | "
         "peak RSS MB (before run) |%s\n",
         toEnd ? " then Ctrl+End s |" : "");
-    std::printf("|---|---|---|---|---|---|%s\n", toEnd ? "---|" : "");
-    std::printf("| %s | %ld | %ld | %.3f | %.3f | %.0f (%.0f) |", letters.c_str(), lines, bytes,
-                handler, responsive, PeakMegabytes(), before);
+    std::printf("|---|---|---|---|---|---|---|%s\n", toEnd ? "---|" : "");
+    const std::string boxAt = box < 0 ? "-" : std::to_string(box).substr(0, 5);
+    std::printf("| %s | %ld | %ld | %.3f | %s | %.3f | %.0f (%.0f) |", letters.c_str(), lines,
+                bytes, handler, boxAt.c_str(), responsive, PeakMegabytes(), before);
     if (toEnd) std::printf(" %.3f |", end);
     std::printf("\n");
     return 0;

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdint>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +39,17 @@ QString ErrorOf(Action action) {
         return QString::fromUtf8(error.what());
     }
     return QStringLiteral("no error");
+}
+
+// Bytes this process has read so far, through any read call.
+std::uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return 0;
 }
 
 // Holds an exclusive lock through a second descriptor of this process,
@@ -70,6 +84,8 @@ private slots:
     void loadReplacesTheTextWithTheFileText();
     void loadOfTheTextAlreadyHeldChangesNothing();
     void loadRefusedByThePaneKeepsItsText();
+    void loadStopsReading_data();
+    void loadStopsReading();
     void loadWhileAnotherProgramReadsSucceeds();
     void loadFailureNamesTheFile_data();
     void loadFailureNamesTheFile();
@@ -159,6 +175,42 @@ void LineListFileTest::loadRefusedByThePaneKeepsItsText() {
     QCOMPARE(ErrorOf([&] { platform::LoadFromFile(pane, Path("in.txt")); }),
              QStringLiteral("Text exceeds memo capacity"));
     QCOMPARE(pane.GetText(), kOldText);
+}
+
+void LineListFileTest::loadStopsReading_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<qulonglong>("capacity");
+    QTest::addColumn<QByteArray>("expected");  // the text the pane holds afterwards
+    QTest::addColumn<QString>("error");
+
+    const auto unlimited = qulonglong{std::numeric_limits<std::size_t>::max()};
+    QTest::newRow("at the first NUL")
+        << QByteArray("a b\nc\0d", 7) << unlimited << QByteArray("a b\r\nc") << "no error";
+    QTest::newRow("at a NUL first")
+        << QByteArray(1, '\0') << unlimited << QByteArray() << "no error";
+    QTest::newRow("past the capacity")
+        << QByteArray("a b\n") << qulonglong{1000} << QByteArray::fromStdString(kOldText)
+        << "Text exceeds memo capacity";
+}
+
+void LineListFileTest::loadStopsReading() {
+    QFETCH(QByteArray, head);
+    QFETCH(qulonglong, capacity);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, error);
+    // A tail far longer than any read: none of it may be read.
+    constexpr std::size_t kTailBytes = std::size_t{32} << 20;
+    std::string bytes = head.toStdString();
+    while (bytes.size() < kTailBytes) bytes += "x y z\n";
+    WriteFile(Path("in.txt"), bytes);
+    PaneStandIn pane(kOldText, static_cast<std::size_t>(capacity));
+
+    const std::uint64_t before = BytesRead();
+    QCOMPARE(ErrorOf([&] { platform::LoadFromFile(pane, Path("in.txt")); }), error);
+    const std::uint64_t read = BytesRead() - before;
+
+    QCOMPARE(QByteArray::fromStdString(pane.GetText()), expected);
+    QVERIFY2(read < kTailBytes / 4, std::to_string(read).c_str());
 }
 
 void LineListFileTest::loadWhileAnotherProgramReadsSucceeds() {

@@ -13,3 +13,10 @@ void PaneStandIn::SetText(std::string_view text) {
     }
     lines_.SetText(text);
 }
+
+void PaneStandIn::SetTextFrom(orderings::TextSource& source) {
+    if (source.Size(capacity_) > capacity_) {
+        throw platform::PlatformError("Text exceeds memo capacity");
+    }
+    TStrings::SetTextFrom(source);
+}

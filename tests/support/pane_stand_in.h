@@ -21,6 +21,8 @@ public:
     std::string Strings(std::size_t index) const override { return lines_.Strings(index); }
     std::string GetText() const override { return lines_.GetText(); }
     void SetText(std::string_view text) override;
+    // Refuses a text longer than the capacity before taking any of it.
+    void SetTextFrom(orderings::TextSource& source) override;
 
     int SetTextCalls() const { return setTextCalls_; }
 

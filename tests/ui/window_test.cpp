@@ -1,5 +1,7 @@
 // The main window driven through its real widgets: start-up state and
 // geometry, runs, focus, wrapped lines, the error box and the capacity.
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -58,6 +60,27 @@ void CloseNextBox(BoxSeen& seen) {
 }
 
 using Action = std::function<void(orderings::TStrings&)>;
+
+// A text in pieces that says it is `claimed` bytes long, then yields
+// `pieces` and throws a read error after them when `failing`.
+class PiecesSource final : public orderings::TextSource {
+public:
+    PiecesSource(std::size_t claimed, std::vector<std::string> pieces, bool failing)
+        : claimed_(claimed), pieces_(std::move(pieces)), failing_(failing) {}
+    std::size_t Size(std::size_t /*limit*/) override { return claimed_; }
+    std::string_view Next() override {
+        if (next_ < pieces_.size()) return pieces_[next_++];
+        if (failing_) throw platform::PlatformError("Stream read error");
+        return {};
+    }
+    void Rewind() override { next_ = 0; }
+
+private:
+    std::size_t claimed_;
+    std::vector<std::string> pieces_;
+    bool failing_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -324,6 +347,72 @@ private slots:
         QCOMPARE(form_->MemoOut->Lines().Count(), 2u);
     }
 
+    void altChordsTypeNothing_data() {
+        QTest::addColumn<QString>("pane");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const int alt = Qt::AltModifier;
+        QTest::newRow("Alt+R in the input") << "MemoIn" << int(Qt::Key_R) << alt;
+        QTest::newRow("Alt+Shift+F in the output")
+            << "MemoOut" << int(Qt::Key_F) << (alt | int(Qt::ShiftModifier));
+        QTest::newRow("Alt+L in the log") << "MemoLog" << int(Qt::Key_L) << alt;
+        QTest::newRow("Alt+5 in the output") << "MemoOut" << int(Qt::Key_5) << alt;
+    }
+    void altChordsTypeNothing() {
+        QFETCH(QString, pane);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        auto* memo = form_->findChild<platform::TMemo*>(pane);
+        memo->Lines().SetText("");
+        memo->setFocus();
+        QTest::keyClicks(memo, "ab");
+        // A shortcut on the window is not triggered from a pane either.
+        QAction shortcut(form_.get());
+        shortcut.setShortcut(QKeySequence(key | modifiers));
+        form_->addAction(&shortcut);
+        QSignalSpy triggered(&shortcut, &QAction::triggered);
+
+        QTest::keyClick(memo, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+
+        QCOMPARE(memo->Lines().GetText(), "ab");
+        QCOMPARE(triggered.count(), 0);
+        // Nor does it run anything.
+        QCOMPARE(form_->MemoOut->Lines().GetText(), pane == "MemoOut" ? "ab" : "");
+        // Plain typing goes on where it was.
+        QTest::keyClicks(memo, "c");
+        QCOMPARE(memo->Lines().GetText(), "abc");
+    }
+
+    void assistiveToolsReadThePane() {
+        platform::TMemo* memo = form_->MemoIn;
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(memo);
+        QVERIFY(pane != nullptr);
+        QCOMPARE(pane->role(), QAccessible::EditableText);
+        QAccessibleTextInterface* text = pane->textInterface();
+        QVERIFY(text != nullptr);
+        // Offsets are bytes: the example's lines are 9, 9, 11 and 18 bytes
+        // with their breaks.
+        QCOMPARE(text->characterCount(), 47);
+        QCOMPARE(text->text(9, 16), "a b b f");
+        int begin = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(20, QAccessible::LineBoundary, &begin, &end), "v w x y z\r\n");
+        QCOMPARE(begin, 18);
+        QCOMPARE(end, 29);
+        QCOMPARE(text->textAfterOffset(20, QAccessible::LineBoundary, &begin, &end),
+                 "v y x v z v w v \r\n");
+        QCOMPARE(text->textBeforeOffset(0, QAccessible::LineBoundary, &begin, &end), "");
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Down, Qt::NoModifier);
+        QTest::keyClick(memo, Qt::Key_Right, Qt::NoModifier);
+        QCOMPARE(text->cursorPosition(), 10);
+        text->setSelection(0, 2, 5);
+        QCOMPARE(QString::fromStdString(std::string(memo->selectedText().toLatin1())), "b f");
+        pane->editableTextInterface()->replaceText(0, 1, "z");
+        QCOMPARE(memo->Lines().Strings(0), "z b f g");
+    }
+
     void everyByteIsOneCharacter() {
         std::string bytes;
         for (int code = 1; code < 256; ++code) {
@@ -522,6 +611,35 @@ private slots:
         QCOMPARE(memo->Lines().GetText(), "old\r\n");
         memo->Lines().SetText("0123456789");
         QCOMPARE(memo->Lines().GetText(), "0123456789");
+    }
+
+    void textFromPiecesThatFailsKeepsTheOldText_data() {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("longer than it said") << false << "Text exceeds memo capacity";
+        QTest::newRow("read error halfway") << true << "Stream read error";
+    }
+    void textFromPiecesThatFailsKeepsTheOldText() {
+        QFETCH(bool, failing);
+        QFETCH(QString, error);
+        platform::TMemo* memo = form_->MemoOut;
+        memo->Lines().SetText("old\r\n");
+        memo->SetCapacity(10);
+        PiecesSource source(8, {"0123\r\n", "456789\r\n"}, failing);
+        if (failing) source = PiecesSource(6, {"0123\r\n"}, true);
+        try {
+            memo->Lines().SetTextFrom(source);
+            QFAIL("no error");
+        } catch (const platform::PlatformError& raised) {
+            QCOMPARE(raised.what(), error.toStdString());
+        }
+        QCOMPARE(memo->Lines().GetText(), "old\r\n");
+        // The pane goes on as before.
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, "q");
+        QCOMPARE(memo->Lines().GetText(), "old\r\nq");
+        QCOMPARE(memo->Lines().Count(), 2u);
     }
 
     void appendsBeyondCapacityKeepWholeLines_data() {

@@ -8,16 +8,20 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <utility>
 
-#include "engine/line_breaks.h"
+#include "engine/line_list.h"
 #include "ui/platform/platform_error.h"
 
 namespace platform {
 
 namespace {
+
+using orderings::kLineBreak;
 
 [[noreturn]] void ThrowCannotOpen(const QString& fileName) {
     throw PlatformError("Cannot open file " + fileName.toStdString());
@@ -62,23 +66,98 @@ Descriptor OpenForReading(const QString& fileName) {
     return file;
 }
 
-std::string ReadWhole(const Descriptor& file) {
-    std::string bytes;
-    struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && status.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
-    }
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-        if (got == 0) return bytes;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw PlatformError("Stream read error");
+// The text of an open file as the pane takes it: cut at the first NUL byte,
+// every CR LF, lone CR and lone LF as CR LF. Read a buffer at a time, each
+// byte copied once on its way out; counting the size reads the file too.
+class FileText final : public orderings::TextSource {
+public:
+    explicit FileText(const Descriptor& file)
+        : file_(file), in_(new char[kReadBytes]), out_(new char[kLineBreak.size() * kReadBytes]) {}
+
+    std::size_t Size(std::size_t limit) override {
+        Rewind();
+        std::size_t size = 0;
+        while (size <= limit) {
+            const std::string_view bytes = ReadPiece();
+            if (bytes.empty()) break;
+            size += NormalizedSize(bytes);
         }
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        Rewind();
+        return size;
     }
-}
+
+    std::string_view Next() override {
+        for (;;) {
+            const std::string_view bytes = ReadPiece();
+            if (bytes.empty()) return {};
+            const std::string_view piece = Normalize(bytes);
+            if (!piece.empty()) return piece;  // empty when it was one LF after a CR
+        }
+    }
+
+    void Rewind() override {
+        offset_ = 0;
+        ended_ = false;
+        afterCr_ = false;
+    }
+
+private:
+    static constexpr std::size_t kReadBytes = std::size_t{1} << 20;
+
+    // The next bytes of the file, up to its first NUL byte; empty at the end.
+    std::string_view ReadPiece() {
+        if (ended_) return {};
+        ssize_t got = 0;
+        do {
+            got = ::pread(file_.get(), in_.get(), kReadBytes, offset_);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) throw PlatformError("Stream read error");
+        offset_ += got;
+        std::string_view bytes(in_.get(), static_cast<std::size_t>(got));
+        if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+            bytes = bytes.substr(0, nul);
+            ended_ = true;
+        }
+        if (got == 0) ended_ = true;
+        return bytes;
+    }
+
+    // A CR LF, lone CR and lone LF each become kLineBreak; a CR that ends
+    // one piece and an LF that starts the next are one break.
+    std::size_t NormalizedSize(std::string_view bytes) {
+        std::size_t breaks = 0;
+        std::size_t pairs = afterCr_ && bytes.front() == '\n' ? 1 : 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            breaks += static_cast<std::size_t>(bytes[i] == '\r') + (bytes[i] == '\n');
+        }
+        for (std::size_t i = 1; i < bytes.size(); ++i) {
+            pairs += static_cast<std::size_t>((bytes[i - 1] == '\r') & (bytes[i] == '\n'));
+        }
+        afterCr_ = bytes.back() == '\r';
+        // Each break byte grows to a whole break, and each CR LF pair is one.
+        return bytes.size() + breaks * (kLineBreak.size() - 1) - pairs * kLineBreak.size();
+    }
+
+    std::string_view Normalize(std::string_view bytes) {
+        char* out = out_.get();
+        for (const char c : bytes) {
+            if (c == '\r' || (c == '\n' && !afterCr_)) {
+                out = std::copy(kLineBreak.begin(), kLineBreak.end(), out);
+            } else if (c != '\n') {
+                *out++ = c;
+            }
+            afterCr_ = c == '\r';
+        }
+        return {out_.get(), static_cast<std::size_t>(out - out_.get())};
+    }
+
+    const Descriptor& file_;
+    std::unique_ptr<char[]> in_;
+    std::unique_ptr<char[]> out_;  // room for every byte to be a break
+    off_t offset_ = 0;
+    bool ended_ = false;
+    bool afterCr_ = false;
+};
 
 // Another program holding a lock on the target is using it: refuse to
 // replace it, as opening it for exclusive use would. A target that is
@@ -97,14 +176,9 @@ Descriptor LockTarget(const QString& fileName) {
 }  // namespace
 
 void LoadFromFile(orderings::TStrings& lines, const QString& fileName) {
-    std::string text;
-    {
-        const Descriptor file = OpenForReading(fileName);
-        const std::string bytes = ReadWhole(file);
-        text = orderings::NormalizeLineBreaks(orderings::BeforeFirstNul(bytes));
-    }
-    if (text == lines.GetText()) return;
-    lines.SetText(text);
+    const Descriptor file = OpenForReading(fileName);
+    FileText text(file);
+    lines.SetTextFrom(text);
 }
 
 void SaveToFile(const orderings::TStrings& lines, const QString& fileName) {

@@ -7,15 +7,16 @@
 
 namespace platform {
 
-// Replaces the text of `lines` with the bytes of the file `fileName`, read
-// whole and undecoded. Line breaks become CR LF (SetText); nothing after the
-// first NUL byte is taken. When the text equals what `lines` holds, `lines`
-// is not touched. The file is read under a shared advisory lock, so a file
-// that another program holds an exclusive lock on (one writing it) is not
-// read.
+// Replaces the text of `lines` with the bytes of the file `fileName`,
+// undecoded. Line breaks become CR LF; reading stops at the first NUL byte.
+// When the text equals what `lines` holds, `lines` is not touched. The text
+// goes to `lines` piece by piece (SetTextFrom), which may stop the reading
+// early: a pane stops as soon as the text passes its capacity. The file is
+// read under a shared advisory lock, so a file that another program holds
+// an exclusive lock on (one writing it) is not read.
 // Throws PlatformError "Cannot open file <fileName>" when the file cannot be
 // opened for reading or is locked, "Stream read error" when reading fails,
-// and whatever SetText throws (the line list then keeps its old text).
+// and whatever SetTextFrom throws (the line list then keeps its old text).
 void LoadFromFile(orderings::TStrings& lines, const QString& fileName);
 
 // Writes the whole text of `lines` to `fileName` exactly as it is (CR LF

@@ -2,6 +2,7 @@
 // the pane presents, so that a text line wider than the pane counts and
 // reads as its wrapped pieces. Adds and whole-text writes refuse to pass
 // the pane's capacity with PlatformError("Text exceeds memo capacity").
+// It only translates line-list calls; the pane does the work.
 #pragma once
 
 #include <cstddef>
@@ -29,27 +30,11 @@ public:
     std::string GetText() const override;
     // Keeps the old text when the new one does not fit.
     void SetText(std::string_view text) override;
+    // Reads `source` only as far as the capacity allows.
+    void SetTextFrom(orderings::TextSource& source) override;
 
 private:
-    friend class TMemo;
-
-    // Appends are collected and handed to Scintilla at once: each append
-    // costs time in proportion to the whole text.
-    static constexpr std::size_t kFlushBytes = std::size_t{64} << 20;
-    void Flush();
-
-    std::size_t DocumentLength() const;
-    std::size_t Length() const;  // with what is still collected
-    bool EndsOpen() const;
-    void Append(std::string_view bytes);
-    std::string_view Range(std::size_t begin, std::size_t end) const;
-    // Brings the pane's wrap layout up to date with its text and width.
-    void Wrap() const;
-    long Send(unsigned int message, std::size_t wParam = 0, long lParam = 0) const;
-    std::size_t PieceStart(std::size_t docLine, std::size_t piece) const;
-
     TMemo& memo_;
-    std::string pending_;
 };
 
 }  // namespace platform
