@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "both_relations.h"
 #include "engine/backtracking_walk.h"
 #include "engine/line_block_writer.h"
 #include "engine/line_list.h"
@@ -133,12 +134,6 @@ TEST(ReferenceAgreement, RunsOfGeneratedInputs) {
     EXPECT_GT(failed, 500);
 }
 
-// Sets the same relation in the engine and in the reference state.
-void SetBoth(literal::State& state, std::string_view pairs) {
-    test_support::SetRelation(pairs);
-    literal::EnterPairs(state, pairs);
-}
-
 struct WalkCase {
     const char* name;
     std::string remaining;
@@ -162,8 +157,8 @@ class ReferenceAgreementWalk : public testing::TestWithParam<WalkCase> {};
 // table and after a given prefix.
 TEST_P(ReferenceAgreementWalk, SameLinesAndCounters) {
     const WalkCase& c = GetParam();
-    literal::State state;
-    SetBoth(state, c.pairs);
+    test_support::BothRelations both(c.remaining, c.pairs);
+    literal::State& state = both.state;
     GeneratorSteps = 7;
     ControllerSteps = -3;
     state.generatorSteps = 7;
@@ -188,24 +183,25 @@ INSTANTIATE_TEST_SUITE_P(
                     WalkCase{"GivenPrefixThatBlocksEverything", "bc", "a", "bacb"}),
     test_support::RowName());
 
+// A relation made by `maker`, without the spaces its variable line may have.
+test_support::BothRelations MadeRelation(InputMaker& maker) {
+    std::string variables = maker.Variables();
+    std::erase(variables, ' ');
+    std::string pairs = maker.Constraints(variables);
+    return {std::move(variables), std::move(pairs)};
+}
+
 TEST(ReferenceAgreement, ExactWalkOnGeneratedRelations) {
     InputMaker maker(7);
     for (int round = 0; round < 1500; ++round) {
-        std::string variables = maker.Variables();
-        std::erase(variables, ' ');
-        const std::string pairs = maker.Constraints(variables);
-        literal::State state;
-        SetBoth(state, pairs);
+        test_support::BothRelations both = MadeRelation(maker);
         MemoryLines fast;
         detail::LineBlockWriter out(fast);
-        const StepCounts steps = detail::BacktrackOrderings(variables, "", out);
+        const StepCounts steps = detail::BacktrackOrderings(both.variables, "", out);
         out.Flush();
-        MemoryLines reference;
-        literal::GenerateOrderings(state, variables, "", reference);
-        ASSERT_EQ(fast.GetText(), reference.GetText())
-            << testing::PrintToString(variables) << " " << pairs;
-        ASSERT_EQ(static_cast<std::int32_t>(steps.generator), state.generatorSteps);
-        ASSERT_EQ(static_cast<std::int32_t>(steps.controller), state.controllerSteps);
+        ASSERT_EQ(fast.GetText(), both.ReferenceText()) << both;
+        ASSERT_EQ(static_cast<std::int32_t>(steps.generator), both.state.generatorSteps);
+        ASSERT_EQ(static_cast<std::int32_t>(steps.controller), both.state.controllerSteps);
     }
 }
 
@@ -215,21 +211,14 @@ TEST(ReferenceAgreement, WalkThatLengthensItsTails) {
     InputMaker maker(8);
     int crossed = 0;
     for (int round = 0; round < 800; ++round) {
-        std::string variables = maker.Variables();
-        std::erase(variables, ' ');
-        const std::string pairs = maker.Constraints(variables);
-        literal::State state;
-        SetBoth(state, pairs);
+        test_support::BothRelations both = MadeRelation(maker);
         MemoryLines fast;
         detail::LineBlockWriter out(fast);
-        detail::WriteTopologicalOrdersFrom(detail::PositionRelation(variables), {},
+        detail::WriteTopologicalOrdersFrom(detail::PositionRelation(both.variables), {},
                                            ~std::uint64_t{0}, out, 300);
         out.Flush();
-        MemoryLines reference;
-        literal::GenerateOrderings(state, variables, "", reference);
-        ASSERT_EQ(fast.GetText(), reference.GetText())
-            << testing::PrintToString(variables) << " " << pairs;
-        if (reference.Count() > 300) ++crossed;
+        ASSERT_EQ(fast.GetText(), both.ReferenceText()) << both;
+        if (fast.Count() > 300) ++crossed;
     }
     EXPECT_GT(crossed, 50);
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "both_relations.h"
 #include "engine/backtracking_walk.h"
 #include "engine/line_block_writer.h"
 #include "engine/line_list.h"
@@ -54,35 +55,22 @@ private:
     std::mt19937 random_;
 };
 
-// A made relation entered both into Precedes and into a reference state.
-struct MadeRelation {
-    std::string variables;
-    std::string pairs;
-    literal::State state;
-
-    MadeRelation(RelationMaker& maker, int most)
-        : variables(maker.Variables(most)), pairs(maker.Pairs(variables)) {
-        test_support::SetRelation(pairs);
-        literal::EnterPairs(state, pairs);
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const MadeRelation& made) {
-    return os << made.variables << " / " << made.pairs;
+test_support::BothRelations MadeRelation(RelationMaker& maker, int most) {
+    std::string variables = maker.Variables(most);
+    std::string pairs = maker.Pairs(variables);
+    return {std::move(variables), std::move(pairs)};
 }
 
 TEST(StepCounts, AgreeWithTheLiteralSearch) {
     RelationMaker maker(11);
     int compared = 0;
     for (int round = 0; round < 4000; ++round) {
-        MadeRelation made(maker, 12);
+        test_support::BothRelations made = MadeRelation(maker, 12);
         // The literal search costs what it counts: leave out the few big ones.
         if (StepCountsOf(made.variables).generator > 300000) continue;
         MemoryLines fast;
-        MemoryLines reference;
         GenerateOrderings(made.variables, "", fast);
-        literal::GenerateOrderings(made.state, made.variables, "", reference);
-        ASSERT_EQ(fast.GetText(), reference.GetText()) << made;
+        ASSERT_EQ(fast.GetText(), made.ReferenceText()) << made;
         ASSERT_EQ(GeneratorSteps, made.state.generatorSteps) << made;
         ASSERT_EQ(ControllerSteps, made.state.controllerSteps) << made;
         ++compared;
@@ -93,7 +81,7 @@ TEST(StepCounts, AgreeWithTheLiteralSearch) {
 TEST(StepCounts, AgreeWithAPlainSubsetTable) {
     RelationMaker maker(12);
     for (int round = 0; round < 300; ++round) {
-        const MadeRelation made(maker, 18);
+        const test_support::BothRelations made = MadeRelation(maker, 18);
         const StepCounts steps = StepCountsOf(made.variables);
         const literal::Steps plain = literal::SubsetTableSteps(made.state, made.variables);
         ASSERT_EQ(steps.generator, plain.generator) << made;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
 #include "ui/platform/line_list_file.h"
@@ -47,12 +48,6 @@ const std::vector<Case> kCases = {
 };
 
 QString PathOf(const Case& c) { return QDir::temp().filePath(c.file); }
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 bool MakeFile(const Case& c) {
     const QByteArray path = QFile::encodeName(PathOf(c));
@@ -80,7 +75,7 @@ int RunCase(const Case& c, int argc, char* argv[]) {
     application.CreateForm(Form1);
     Form1->show();
     if (!QTest::qWaitForWindowExposed(Form1)) return 1;
-    const double before = PeakMegabytes();
+    const double before = bench_window::PeakMegabytes();
     std::string result;
     QElapsedTimer clock;
     clock.start();
@@ -98,7 +93,7 @@ int RunCase(const Case& c, int argc, char* argv[]) {
     QCoreApplication::processEvents();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     std::printf("| %s | %lld | %s | %.2f | %.0f (%.0f) |\n", c.name, c.bytes / kMiB, result.c_str(),
-                seconds, PeakMegabytes(), before);
+                seconds, bench_window::PeakMegabytes(), before);
     return 0;
 }
 

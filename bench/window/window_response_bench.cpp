@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_window.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
 
@@ -68,19 +69,9 @@ void AskLikeAScreenReader(platform::TMemo& pane) {
 
 int main(int argc, char* argv[]) {
     platform::TApplication application(argc, argv);
-    std::string letters = "abcdefghijk";
-    bool assistive = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--assistive") {
-            assistive = true;
-        } else {
-            letters = argv[i];
-        }
-    }
-    application.CreateForm(Form1);
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1)) return 1;
-    Form1->MemoIn->Lines().SetText(letters + "\r\n\r\n");
+    const auto [letters, assistive] =
+        bench_window::ReadArguments(argc, argv, "abcdefghijk", "--assistive");
+    if (!bench_window::ShowWindowWith(application, letters)) return 1;
     std::vector<platform::TMemo*> panes = {Form1->MemoIn, Form1->MemoOut, Form1->MemoLog};
     if (assistive) {
         for (platform::TMemo* pane : panes) AskLikeAScreenReader(*pane);

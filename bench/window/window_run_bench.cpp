@@ -21,16 +21,11 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_window.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
 
 namespace {
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
 
 // Notes when a key press that was queued behind the run's own events
 // reaches the input pane: then the window takes input again.
@@ -49,21 +44,10 @@ protected:
 
 int main(int argc, char* argv[]) {
     platform::TApplication application(argc, argv);
-    std::string letters = "abcdefghij";
-    bool toEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--end") {
-            toEnd = true;
-        } else {
-            letters = argv[i];
-        }
-    }
-    application.CreateForm(Form1);
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1)) return 1;
-    Form1->MemoIn->Lines().SetText(letters + "\r\n\r\n");
+    const auto [letters, toEnd] = bench_window::ReadArguments(argc, argv, "abcdefghij", "--end");
+    if (!bench_window::ShowWindowWith(application, letters)) return 1;
     QTest::qWait(50);
-    const double before = PeakMegabytes();
+    const double before = bench_window::PeakMegabytes();
 
     InputProbe probe;
     Form1->MemoIn->installEventFilter(&probe);
@@ -105,7 +89,7 @@ int main(int argc, char* argv[]) {
     std::printf("|---|---|---|---|---|---|---|%s\n", toEnd ? "---|" : "");
     const std::string boxAt = box < 0 ? "-" : std::to_string(box).substr(0, 5);
     std::printf("| %s | %ld | %ld | %.3f | %s | %.3f | %.0f (%.0f) |", letters.c_str(), lines,
-                bytes, handler, boxAt.c_str(), responsive, PeakMegabytes(), before);
+                bytes, handler, boxAt.c_str(), responsive, bench_window::PeakMegabytes(), before);
     if (toEnd) std::printf(" %.3f |", end);
     std::printf("\n");
     return 0;

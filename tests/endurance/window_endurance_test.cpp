@@ -156,24 +156,18 @@ void WindowEnduranceTest::manyRoundsOfLoadRunAndSave() {
 void WindowEnduranceTest::failureThenWorkGoesOn_data() { AddFileFailureRows(); }
 
 void WindowEnduranceTest::failureThenWorkGoesOn() {
-    QFETCH(QString, button);
-    QFETCH(QString, target);
-    QFETCH(QString, setting);
-    QFETCH(QString, message);
-    const QString path = target.arg(folder_->path());
-    WriteFile(Path("in.txt"), "x y\ny x\n");
-    WriteFile(Path("old.txt"), "old\r\n");
+    const FileFailureRow row = StartFileFailureRow(folder_->path());
     {
-        const FileFailureSetting failing(setting, path, *form_->MemoIn);
+        const FileFailureSetting failing(row.setting, row.path, *form_->MemoIn);
         QVERIFY(failing.Ready());
-        if (button == "save") Run();
+        if (row.button == "save") Run();
         DialogDriver driver;
-        driver.TypeAndAccept(path);
-        if (QFile::exists(path) && button == "save") driver.Press(QMessageBox::Yes);
+        driver.TypeAndAccept(row.path);
+        if (QFile::exists(row.path) && row.button == "save") driver.Press(QMessageBox::Yes);
         driver.Press(QMessageBox::Ok);
-        button == "load" ? ClickLoad() : ClickSave();
+        row.button == "load" ? ClickLoad() : ClickSave();
         QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
-        QCOMPARE(driver.SeenWindows().last().text, message.arg(path));
+        QCOMPARE(driver.SeenWindows().last().text, row.message);
     }
     QCOMPARE(ReadFile(Path("old.txt")), std::optional("old\r\n"s));
 

@@ -194,41 +194,35 @@ void WindowFilesTest::saveOfAnEmptyPaneGivesAnEmptyFile() {
 void WindowFilesTest::failureShowsItsMessage_data() { AddFileFailureRows(); }
 
 void WindowFilesTest::failureShowsItsMessage() {
-    QFETCH(QString, button);
-    QFETCH(QString, target);
-    QFETCH(QString, setting);
-    QFETCH(QString, message);
-    const QString path = target.arg(folder_->path());
-    WriteFile(Path("in.txt"), "x y\ny x\n");
-    WriteFile(Path("old.txt"), "old\r\n");
+    const FileFailureRow row = StartFileFailureRow(folder_->path());
     ClickRun();
     const std::string before = Panes();
     const QStringList entries =
-        FolderEntries() + (setting == "pipe" ? QStringList{"pipe"} : QStringList{});
+        FolderEntries() + (row.setting == "pipe" ? QStringList{"pipe"} : QStringList{});
 
     std::optional<FileFailureSetting> failing;
-    failing.emplace(setting, path, *form_->MemoIn);
+    failing.emplace(row.setting, row.path, *form_->MemoIn);
     QVERIFY(failing->Ready());
 
     DialogDriver driver;
-    driver.TypeAndAccept(path);
-    if (path.endsWith("old.txt")) driver.Press(QMessageBox::Yes);  // replace it
-    driver.Press(QMessageBox::Ok);                                 // the error box
-    button == "load" ? ClickLoad() : ClickSave();
+    driver.TypeAndAccept(row.path);
+    if (row.path.endsWith("old.txt")) driver.Press(QMessageBox::Yes);  // replace it
+    driver.Press(QMessageBox::Ok);                                     // the error box
+    row.button == "load" ? ClickLoad() : ClickSave();
     failing.reset();
 
     QVERIFY2(driver.Failure().isEmpty(), qPrintable(driver.Failure()));
     const DialogDriver::Seen& box = driver.SeenWindows().last();
-    QCOMPARE(box.text, message.arg(path));
+    QCOMPARE(box.text, row.message);
     QCOMPARE(box.title, kBoxTitle);
     // Panes and files stay as they were; the dialog keeps the name chosen.
     QCOMPARE(Panes(), before);
     QCOMPARE(ReadFile(Path("old.txt")), std::optional("old\r\n"s));
     QCOMPARE(FolderEntries(), entries);
     const platform::TFileDialog* dialog =
-        button == "load" ? static_cast<platform::TFileDialog*>(form_->OpenDialog1)
-                         : form_->SaveDialog1;
-    QCOMPARE(dialog->FileName(), path);
+        row.button == "load" ? static_cast<platform::TFileDialog*>(form_->OpenDialog1)
+                             : form_->SaveDialog1;
+    QCOMPARE(dialog->FileName(), row.path);
 }
 
 int main(int argc, char* argv[]) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "test_file_io.h"
 #include "ui/platform/memo.h"
 
 void AddFileFailureRows() {
@@ -37,6 +38,17 @@ void AddFileFailureRows() {
                                                        << "%1/old.txt"
                                                        << "file size limit"
                                                        << "Stream write error.";
+}
+
+FileFailureRow StartFileFailureRow(const QString& folder) {
+    QFETCH(QString, button);
+    QFETCH(QString, target);
+    QFETCH(QString, setting);
+    QFETCH(QString, message);
+    const QString path = target.arg(folder);
+    WriteFile(folder + "/in.txt", "x y\ny x\n");
+    WriteFile(folder + "/old.txt", "old\r\n");
+    return {button, path, setting, message.arg(path)};
 }
 
 FileFailureSetting::FileFailureSetting(const QString& setting, const QString& path,

@@ -21,6 +21,16 @@ class TMemo;
 //   message  the error box's text; %1 is the full name chosen
 void AddFileFailureRows();
 
+// The row of that table the test function runs with, its target put in
+// `folder`, after writing the files it names there: "in.txt" and "old.txt".
+struct FileFailureRow {
+    QString button;
+    QString path;  // the target, full
+    QString setting;
+    QString message;  // the box's text for that path
+};
+FileFailureRow StartFileFailureRow(const QString& folder);
+
 // Brings about a row's setting for the object's life: another program's
 // lock on the target, a named pipe there, an input pane too small for the
 // file, or a file size limit below what a save writes.

@@ -1,0 +1,39 @@
+// A relation entered both into the engine's Precedes and into a state of
+// the literal reference, for the suites that compare the two.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "engine/line_list.h"
+#include "line_helpers.h"
+#include "literal_engine.h"
+
+namespace test_support {
+
+struct BothRelations {
+    std::string variables;
+    std::string pairs;
+    literal::State state;  // counters at zero, like the engine's
+
+    BothRelations(std::string variablesGiven, std::string pairsGiven)
+        : variables(std::move(variablesGiven)), pairs(std::move(pairsGiven)) {
+        SetRelation(pairs);
+        literal::EnterPairs(state, pairs);
+    }
+
+    // The literal search's orderings of the whole variable string; adds its
+    // steps to `state`.
+    std::string ReferenceText() {
+        orderings::MemoryLines lines;
+        literal::GenerateOrderings(state, variables, "", lines);
+        return lines.GetText();
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const BothRelations& both) {
+    return os << '"' << both.variables << "\" / \"" << both.pairs << '"';
+}
+
+}  // namespace test_support
