@@ -1,15 +1,18 @@
 // orderings-cli: lists the orderings of the specifications in a file or on
-// standard input, as the window's run button would.
+// standard input, as the window's run button would; or counts, slices,
+// ranks or draws them.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "engine/specification_run.h"
 #include "input_file.h"
+#include "modes.h"
 #include "options.h"
 #include "stream_sink.h"
 
@@ -35,11 +38,17 @@ int ShowHelp() {
     }
 }
 
-int ListOrderings(orderings::cli::ToolStreams& streams, const std::string& file) {
+void Run(const orderings::LineSource& input, orderings::cli::ToolStreams& streams,
+         const orderings::cli::Options& options) {
+    orderings::cli::ModeAction action(options);
+    orderings::RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
+}
+
+int ListOrderings(orderings::cli::ToolStreams& streams, const orderings::cli::Options& options) {
     using namespace orderings;
     try {
-        const auto input = cli::OpenInput(file);
-        RunSpecifications(*input, streams.Output(), streams.Log());
+        const auto input = cli::OpenInput(options.file);
+        Run(*input, streams, options);
         streams.Finish();
         return streams.Log().SawError() ? kRunInputError : kRunOk;
     } catch (const cli::OutputClosed&) {
@@ -59,7 +68,7 @@ int ListOrderings(orderings::cli::ToolStreams& streams, const std::string& file)
 int ListOrderings(const orderings::cli::Options& options) {
     try {
         orderings::cli::ToolStreams streams(STDOUT_FILENO, STDERR_FILENO, options.crlf);
-        return ListOrderings(streams, options.file);
+        return ListOrderings(streams, options);
     } catch (const std::bad_alloc&) {
         Report("out of memory");
         return kFailure;

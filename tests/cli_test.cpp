@@ -79,7 +79,7 @@ TEST_F(Tool, InputErrorsExitWithOne) {
 TEST_F(Tool, HelpDescribesTheToolAndExitsWithZero) {
     const ToolResult result = Run({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("Usage: orderings-cli [--crlf] [FILE]"), std::string::npos);
+    EXPECT_NE(result.out.find("Usage: orderings-cli [OPTION]... [FILE]"), std::string::npos);
     EXPECT_NE(result.out.find("Exit status"), std::string::npos);
 }
 
@@ -322,6 +322,43 @@ const UsageRow kUsageRows[] = {
     {"TwoFiles", {"a", "b"}, "more than one input file: 'a', 'b'"},
     {"TwoFilesAfterSeparator", {"--", "a", "b"}, "more than one input file: 'a', 'b'"},
     {"UsageErrorWinsOverHelp", {"--help", "--frobnicate"}, "unknown option '--frobnicate'"},
+    // The modes' values.
+    {"FromZero", {"--from", "0"}, "option '--from' takes a whole number of 1 or more, not '0'"},
+    {"FromNegative", {"--from=-2"}, "option '--from' takes a whole number of 1 or more, not '-2'"},
+    {"LimitNotANumber",
+     {"--limit", "ten"},
+     "option '--limit' takes a whole number of 0 or more, not 'ten'"},
+    {"LimitWithASign",
+     {"--limit", "+3"},
+     "option '--limit' takes a whole number of 0 or more, not '+3'"},
+    {"RandomNegative",
+     {"--random", "-1"},
+     "option '--random' takes a whole number of 0 or more, not '-1'"},
+    {"RandomPastSixtyFourBits",
+     {"--random", "18446744073709551616"},
+     "option '--random' takes a number up to 18446744073709551615, not '18446744073709551616'"},
+    {"SeedPastSixtyFourBits",
+     {"--random", "1", "--seed", "99999999999999999999"},
+     "option '--seed' takes a number up to 18446744073709551615, not '99999999999999999999'"},
+    {"MissingValue", {"in.txt", "--limit"}, "option '--limit' needs a value"},
+    {"EmptyValue", {"--rank="}, "option '--rank' needs a value"},
+    {"EmptyValueBeforeAWord", {"--seed=", "1", "--random", "1"}, "option '--seed' needs a value"},
+    {"ValueGivenTwice", {"--from", "1", "--from=2"}, "option '--from' given more than once"},
+    {"ModeFlagWithAValue", {"--count=yes"}, "option '--count' takes no value"},
+    {"TwoModes",
+     {"--count", "--random", "3"},
+     "options '--count' and '--random' cannot be used together"},
+    {"RankAndSlice",
+     {"--rank", "ab", "--from", "2"},
+     "options '--rank' and '--from' cannot be used together"},
+    {"LimitAndRandom",
+     {"--limit", "2", "--random", "2"},
+     "options '--limit' and '--random' cannot be used together"},
+    {"SeedWithoutRandom", {"--seed", "1"}, "option '--seed' needs '--random'"},
+    {"SeedWithAnotherMode", {"--limit", "1", "--seed", "1"}, "option '--seed' needs '--random'"},
+    {"ModeErrorWinsOverHelp",
+     {"--help", "--from", "0"},
+     "option '--from' takes a whole number of 1 or more, not '0'"},
 };
 
 void PrintTo(const UsageRow& row, std::ostream* out) { *out << row.name; }
