@@ -14,6 +14,7 @@
 #include "input_file.h"
 #include "modes.h"
 #include "options.h"
+#include "progress_line.h"
 #include "stream_sink.h"
 
 namespace {
@@ -38,10 +39,29 @@ int ShowHelp() {
     }
 }
 
+// Whether a progress line is drawn: for a mode that writes orderings, with
+// the log on a terminal and the orderings elsewhere.
+bool ShowsProgress(const orderings::cli::Options& options) {
+    using orderings::cli::Mode;
+    const bool writesOrderings = options.mode == Mode::kList || options.mode == Mode::kSlice ||
+                                 options.mode == Mode::kRandom;
+    return options.progress && writesOrderings && ::isatty(STDERR_FILENO) == 1 &&
+           ::isatty(STDOUT_FILENO) != 1;
+}
+
 void Run(const orderings::LineSource& input, orderings::cli::ToolStreams& streams,
          const orderings::cli::Options& options) {
-    orderings::cli::ModeAction action(options);
-    orderings::RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
+    using namespace orderings;
+    if (ShowsProgress(options)) {
+        cli::ProgressLine progress(STDERR_FILENO);
+        cli::ProgressSink output(streams.Output(), progress);
+        cli::ErasingLog log(streams.Log(), progress);
+        cli::ModeAction action(options, &progress);
+        RunSpecifications(input, output, log, std::ref(action));
+    } else {
+        cli::ModeAction action(options, nullptr);
+        RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
+    }
 }
 
 int ListOrderings(orderings::cli::ToolStreams& streams, const orderings::cli::Options& options) {

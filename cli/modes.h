@@ -8,12 +8,15 @@
 #include "engine/line_list.h"
 #include "engine/random_bits.h"
 #include "options.h"
+#include "progress_line.h"
 
 namespace orderings::cli {
 
 class ModeAction {
 public:
-    explicit ModeAction(const Options& options);
+    // `progress`, when not null, is told about every writing of orderings:
+    // the listing, a slice, the draws.
+    ModeAction(const Options& options, ProgressLine* progress);
 
     // A SpecificationAction: for the current Precedes.
     void operator()(std::string_view variables, LineSink& output);
@@ -23,6 +26,7 @@ private:
     void Draw(std::string_view variables, LineSink& output);
 
     const Options& options_;
+    ProgressLine* const progress_;
     // One stream for the whole run, from the seed.
     std::optional<RandomBits> random_;
 };

@@ -47,6 +47,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Other options:\n"
     "  --crlf           end output lines with CR LF, as the window's save does\n"
+    "  --no-progress    no progress line: while orderings are written and\n"
+    "                   standard error is a terminal but standard output is\n"
+    "                   not, a line there shows how far it is\n"
     "  -h, --help       show this help and exit\n"
     "  --               end the options: FILE may then start with -\n"
     "\n"
@@ -68,7 +71,7 @@ constexpr std::string_view kSeparator = "--";
 
 std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
-constexpr std::string_view kFlags[] = {"--crlf", "--help", "--count"};
+constexpr std::string_view kFlags[] = {"--crlf", "--help", "--count", "--no-progress"};
 
 // The options that take a value, in the order of Options' fields.
 constexpr std::string_view kFrom = "--from";
@@ -174,6 +177,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     ParsedOptions parsed;
     Options& options = parsed.options;
     std::vector<std::string> files;
+    bool noProgress = false;
     std::string from, limit, rank, random, seed;
 
     CLI::App app;
@@ -181,6 +185,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     app.set_help_flag();
     app.add_flag("--crlf", options.crlf)->disable_flag_override();
     app.add_flag("-h,--help", options.help)->disable_flag_override();
+    app.add_flag("--no-progress", noProgress)->disable_flag_override();
     CLI::Option* const count = app.add_flag("--count")->disable_flag_override();
     // Values are taken as text and read here, to name what is wrong with them.
     CLI::Option* const fromOption = app.add_option(std::string(kFrom), from);
@@ -240,6 +245,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         return parsed;
     }
     if (!files.empty()) options.file = files.front();
+    options.progress = !noProgress;
 
     // The values, in the order they were given.
     std::string& error = parsed.usageError;

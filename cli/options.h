@@ -22,6 +22,8 @@ enum class Mode {
 struct Options {
     bool crlf = false;
     bool help = false;
+    // --no-progress clears it.
+    bool progress = true;
     Mode mode = Mode::kList;
     // kSlice: the 0-based place of the first ordering (K - 1), and at most
     // how many; no limit when absent.
@@ -43,7 +45,7 @@ struct ParsedOptions {
     std::string usageError;
 };
 
-// Reads argv as: [--crlf] [-h|--help] [MODE] [FILE], in any
+// Reads argv as: [--crlf] [--no-progress] [-h|--help] [MODE] [FILE], in any
 // order, where MODE is one of --count, --limit M, --from K [--limit M],
 // --rank ORDERING, --random N [--seed S]; "--" ends the options. Every other
 // word before "--" that starts with '-' (and is not "-" alone) is an unknown

@@ -1,7 +1,14 @@
-// orderings-cli's modes against its own listing.
+// orderings-cli's modes against its own listing, and its progress line on a
+// pseudo-terminal.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/progress_line.h"
 #include "cli_tool.h"
 #include "line_helpers.h"
 
@@ -238,8 +246,260 @@ TEST_F(Tool, HelpExamplesHold) {
     }
     EXPECT_GE(checked, 7);
     for (const char* option : {"--count", "--limit M", "--from K", "--rank ORDERING", "--random N",
-                               "--seed S", "--crlf"})
+                               "--seed S", "--crlf", "--no-progress"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
+
+// --- The text of the progress line --------------------------------------
+
+struct TextRow {
+    const char* name;
+    std::uint64_t written;
+    const char* total;
+    double seconds;
+    const char* text;
+};
+
+void PrintTo(const TextRow& row, std::ostream* out) { *out << row.name; }
+
+class ProgressText : public testing::TestWithParam<TextRow> {};
+
+TEST_P(ProgressText, ShowsExactCountsAndAnEstimate) {
+    const TextRow& row = GetParam();
+    EXPECT_EQ(orderings::cli::ProgressLine::Text(row.written, mpz_class(row.total), row.seconds),
+              row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProgressText,
+    testing::Values(
+        // Tenths of a percent rounded down: never 100% before the end.
+        TextRow{"AlmostDone", 2999, "3000", 1.0,
+                "2999 of 3000 orderings (99.9%), 3.00k/s, 1 s left"},
+        TextRow{"Done", 3000, "3000", 2.0, "3000 of 3000 orderings (100.0%), 1.50k/s"},
+        TextRow{"BeyondSixtyFourBits", 1000000000, "403291461126605635584000000", 10.0,
+                "1000000000 of 403291461126605635584000000 orderings (0.0%), 100M/s, "
+                "1.3e+11 years left"},
+        TextRow{"Minutes", 1, "1000", 1.0, "1 of 1000 orderings (0.1%), 1/s, 16 min 39 s left"}),
+    test_support::RowName());
+
+// --- The progress line on a terminal -------------------------------------
+
+// What a terminal shows once it has taken `bytes`: CR goes back to the start
+// of the line, ESC [ K clears from there to its end, LF starts a new line.
+std::string TerminalText(const std::string& bytes) {
+    std::vector<std::string> rows(1);
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            rows.emplace_back();
+            column = 0;
+        } else if (bytes.compare(i, 3, "\033[K") == 0) {
+            rows.back().resize(column);
+            i += 2;
+        } else {
+            if (column < rows.back().size()) {
+                rows.back()[column] = c;
+            } else {
+                rows.back() += c;
+            }
+            ++column;
+        }
+    }
+    std::string text;
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r) text += rows[r] + "\n";
+    return text + rows.back();
+}
+
+// The progress lines drawn: each CR followed by text up to ESC [ K.
+std::vector<std::string> DrawnLines(const std::string& bytes) {
+    std::vector<std::string> drawn;
+    for (std::size_t i = bytes.find('\r'); i != std::string::npos; i = bytes.find('\r', i + 1)) {
+        const std::size_t end = bytes.find("\033[K", i);
+        if (i + 1 < bytes.size() && bytes[i + 1] != '\n' && end != i + 1 &&
+            end != std::string::npos)
+            drawn.push_back(bytes.substr(i + 1, end - i - 1));
+    }
+    return drawn;
+}
+
+enum class Output { kPipe, kTerminal };
+enum class Log { kTerminal, kFile };
+// What the test does once a progress line is drawn.
+enum class OnceDrawn { kWait, kInterrupt, kCloseOutput };
+
+struct ProgressRow {
+    const char* name;
+    std::vector<std::string> args;
+    Output output;
+    Log log;
+    // The total the line shows; none when no line may be drawn.
+    const char* total;
+    OnceDrawn onceDrawn = OnceDrawn::kWait;
+};
+
+void PrintTo(const ProgressRow& row, std::ostream* out) { *out << row.name; }
+
+class Progress : public Tool, public testing::WithParamInterface<ProgressRow> {
+protected:
+    static constexpr unsigned short kColumns = 40;
+    // 10! lines of 11 bytes: far more than a pipe holds.
+    static constexpr const char* kInput = "abcdefghij\n\n";
+
+    struct Seen {
+        int status = -1;
+        // What reached the log's terminal, or its file.
+        std::string log;
+        double seconds = 0;
+    };
+
+    // Runs the tool with its log on a terminal `kColumns` wide (or in a
+    // file) and its output read only after a pause, so that writing takes
+    // longer than a redraw.
+    Seen RunSlowly() {
+        const ProgressRow& row = GetParam();
+        const OnceDrawn onceDrawn = row.onceDrawn;
+        const auto in = Write("in.txt", kInput);
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = kColumns;
+        int logFds[2] = {-1, -1};
+        int outFds[2] = {-1, -1};
+        if (row.log == Log::kTerminal &&
+            ::openpty(&logFds[0], &logFds[1], nullptr, nullptr, &size) != 0)
+            return {};
+        if (row.output == Output::kPipe
+                ? ::pipe(outFds) != 0
+                : ::openpty(&outFds[0], &outFds[1], nullptr, nullptr, &size) != 0)
+            return {};
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Redirect(in, STDIN_FILENO, O_RDONLY);
+            ::dup2(outFds[1], STDOUT_FILENO);
+            if (row.log == Log::kTerminal) {
+                ::dup2(logFds[1], STDERR_FILENO);
+            } else {
+                Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+            }
+            for (const int fd : {logFds[0], logFds[1], outFds[0], outFds[1]})
+                if (fd >= 0) ::close(fd);
+            // The tool keeps an interrupt that was ignored ignored.
+            std::signal(SIGINT, SIG_DFL);
+            Exec(row.args);
+        }
+        ::close(outFds[1]);
+        if (logFds[1] >= 0) ::close(logFds[1]);
+
+        Seen seen;
+        const auto pauseEnds = start + std::chrono::milliseconds(600);
+        bool acted = false;
+        pollfd fds[2] = {{outFds[0], POLLIN, 0}, {logFds[0], POLLIN, 0}};
+        char chunk[1 << 16];
+        while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+            const bool paused = std::chrono::steady_clock::now() < pauseEnds;
+            pollfd wanted[2] = {fds[0], fds[1]};
+            if (paused) wanted[0].fd = -1;
+            if (::poll(wanted, 2, paused ? 20 : -1) < 0) break;
+            for (int k = 0; k < 2; ++k) {
+                if (wanted[k].fd < 0 || wanted[k].revents == 0) continue;
+                const ssize_t got = ::read(wanted[k].fd, chunk, sizeof chunk);
+                // A terminal's reading side fails with EIO once the tool is gone.
+                if (got <= 0) {
+                    ::close(fds[k].fd);
+                    fds[k].fd = -1;
+                } else if (k == 1) {
+                    seen.log.append(chunk, static_cast<std::size_t>(got));
+                }
+            }
+            if (onceDrawn != OnceDrawn::kWait && !acted && !DrawnLines(seen.log).empty()) {
+                acted = true;
+                if (onceDrawn == OnceDrawn::kInterrupt) {
+                    ::kill(child, SIGINT);
+                } else {
+                    ::close(fds[0].fd);
+                    fds[0].fd = -1;
+                }
+            }
+        }
+        seen.status = Wait(child);
+        seen.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (row.log == Log::kFile) seen.log = Read(dir_ / "stderr");
+        return seen;
+    }
+};
+
+TEST_P(Progress, DrawnWhereItShouldAndTheLogIsWhatRemains) {
+    const ProgressRow& row = GetParam();
+    const std::string log = Run({"--count"}, kInput).err;
+    ASSERT_EQ(Lines(log).size(), 2u);
+
+    const Seen seen = RunSlowly();
+    EXPECT_EQ(seen.status, 0);
+    // A terminal turns each LF into CR LF.
+    EXPECT_EQ(TerminalText(seen.log), log);
+    const std::vector<std::string> drawn = DrawnLines(seen.log);
+    if (!row.total) {
+        EXPECT_EQ(seen.log.find('\033'), std::string::npos);
+        EXPECT_TRUE(drawn.empty());
+        return;
+    }
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_LE(static_cast<double>(drawn.size()),
+              1 + seen.seconds /
+                      std::chrono::duration<double>(orderings::cli::ProgressLine::kRedraw).count());
+    for (const std::string& line : drawn) {
+        EXPECT_LT(line.size(), kColumns) << line;
+        EXPECT_NE(line.find(std::string(" of ") + row.total + " orderings"), std::string::npos)
+            << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Progress,
+    testing::Values(ProgressRow{"Listing", {}, Output::kPipe, Log::kTerminal, "3628800"},
+                    ProgressRow{"Slice",
+                                {"--from", "11", "--limit", "3000000"},
+                                Output::kPipe,
+                                Log::kTerminal,
+                                "3000000"},
+                    ProgressRow{"Draws",
+                                {"--random", "300000", "--seed", "1"},
+                                Output::kPipe,
+                                Log::kTerminal,
+                                "300000"},
+                    ProgressRow{
+                        "TurnedOff", {"--no-progress"}, Output::kPipe, Log::kTerminal, nullptr},
+                    ProgressRow{"LogInAFile", {}, Output::kPipe, Log::kFile, nullptr},
+                    ProgressRow{"OutputOnATerminal",
+                                {"--limit", "200000"},
+                                Output::kTerminal,
+                                Log::kTerminal,
+                                nullptr}),
+    test_support::RowName());
+
+// A run that ends while the line is shown leaves the log alone behind.
+class EndedEarly : public Progress {};
+
+TEST_P(EndedEarly, ByAnInterruptOrAClosedOutput) {
+    const Seen seen = RunSlowly();
+    EXPECT_EQ(seen.status, GetParam().onceDrawn == OnceDrawn::kInterrupt ? 128 + SIGINT : 0);
+    EXPECT_FALSE(DrawnLines(seen.log).empty());
+    EXPECT_EQ(TerminalText(seen.log),
+              "Starting new specification [abcdefghij] with 10 variables.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EndedEarly,
+    testing::Values(
+        ProgressRow{
+            "Interrupt", {}, Output::kPipe, Log::kTerminal, "3628800", OnceDrawn::kInterrupt},
+        ProgressRow{
+            "OutputClosed", {}, Output::kPipe, Log::kTerminal, "3628800", OnceDrawn::kCloseOutput}),
+    test_support::RowName());
 
 }  // namespace
