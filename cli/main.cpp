@@ -1,16 +1,20 @@
 // orderings-cli: lists the orderings of the specifications in a file or on
-// standard input, as the window's run button would.
+// standard input, as the window's run button would; or counts, slices,
+// ranks or draws them.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "engine/specification_run.h"
 #include "input_file.h"
+#include "modes.h"
 #include "options.h"
+#include "progress_line.h"
 #include "stream_sink.h"
 
 namespace {
@@ -35,11 +39,36 @@ int ShowHelp() {
     }
 }
 
-int ListOrderings(orderings::cli::ToolStreams& streams, const std::string& file) {
+// Whether a progress line is drawn: for a mode that writes orderings, with
+// the log on a terminal and the orderings elsewhere.
+bool ShowsProgress(const orderings::cli::Options& options) {
+    using orderings::cli::Mode;
+    const bool writesOrderings = options.mode == Mode::kList || options.mode == Mode::kSlice ||
+                                 options.mode == Mode::kRandom;
+    return options.progress && writesOrderings && ::isatty(STDERR_FILENO) == 1 &&
+           ::isatty(STDOUT_FILENO) != 1;
+}
+
+void Run(const orderings::LineSource& input, orderings::cli::ToolStreams& streams,
+         const orderings::cli::Options& options) {
+    using namespace orderings;
+    if (ShowsProgress(options)) {
+        cli::ProgressLine progress(STDERR_FILENO);
+        cli::ProgressSink output(streams.Output(), progress);
+        cli::ErasingLog log(streams.Log(), progress);
+        cli::ModeAction action(options, &progress);
+        RunSpecifications(input, output, log, std::ref(action));
+    } else {
+        cli::ModeAction action(options, nullptr);
+        RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
+    }
+}
+
+int ListOrderings(orderings::cli::ToolStreams& streams, const orderings::cli::Options& options) {
     using namespace orderings;
     try {
-        const auto input = cli::OpenInput(file);
-        RunSpecifications(*input, streams.Output(), streams.Log());
+        const auto input = cli::OpenInput(options.file);
+        Run(*input, streams, options);
         streams.Finish();
         return streams.Log().SawError() ? kRunInputError : kRunOk;
     } catch (const cli::OutputClosed&) {
@@ -59,7 +88,7 @@ int ListOrderings(orderings::cli::ToolStreams& streams, const std::string& file)
 int ListOrderings(const orderings::cli::Options& options) {
     try {
         orderings::cli::ToolStreams streams(STDOUT_FILENO, STDERR_FILENO, options.crlf);
-        return ListOrderings(streams, options.file);
+        return ListOrderings(streams, options);
     } catch (const std::bad_alloc&) {
         Report("out of memory");
         return kFailure;

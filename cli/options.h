@@ -1,14 +1,39 @@
 // The tool's command line: what it asks for, parsed with CLI11.
 #pragma once
 
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace orderings::cli {
 
+// What the tool writes to standard output for each specification.
+enum class Mode {
+    kList,    // every ordering
+    kCount,   // --count: how many there are
+    kSlice,   // --from K and/or --limit M: part of the listing
+    kRank,    // --rank ORDERING: the place of one
+    kRandom,  // --random N [--seed S]: some drawn at random
+};
+
 struct Options {
     bool crlf = false;
     bool help = false;
+    // --no-progress clears it.
+    bool progress = true;
+    Mode mode = Mode::kList;
+    // kSlice: the 0-based place of the first ordering (K - 1), and at most
+    // how many; no limit when absent.
+    mpz_class first = 0;
+    std::optional<std::uint64_t> limit;
+    // kRank: the ordering asked about, without spaces.
+    std::string ordering;
+    // kRandom: how many to draw per specification, and the seed when given.
+    std::uint64_t draws = 0;
+    std::optional<std::uint64_t> seed;
     // "-" for standard input.
     std::string file = "-";
 };
@@ -20,10 +45,13 @@ struct ParsedOptions {
     std::string usageError;
 };
 
-// Reads argv as: [--crlf] [-h|--help] [FILE], in any order; "--" ends the
-// options. Every other word before "--" that starts with '-' (and is not "-"
-// alone) is an unknown option; a second FILE is an error too. Usage errors
-// win over --help.
+// Reads argv as: [--crlf] [--no-progress] [-h|--help] [MODE] [FILE], in any
+// order, where MODE is one of --count, --limit M, --from K [--limit M],
+// --rank ORDERING, --random N [--seed S]; "--" ends the options. Every other
+// word before "--" that starts with '-' (and is not "-" alone) is an unknown
+// option; a second FILE is an error too, as are a missing or malformed
+// value, an option given twice, and two modes at once. Usage errors win over
+// --help.
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
 // What --help prints.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/input_file.h"
+#include "cli_tool.h"
 #include "line_helpers.h"
 
 namespace {
@@ -25,106 +26,8 @@ namespace {
 using test_support::PrintTo;
 
 namespace fs = std::filesystem;
-
-struct ToolResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class Tool : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        dir_ = fs::temp_directory_path() /
-               ("orderings-cli-test-" + std::to_string(::getpid()) + "-" + name);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    // How the input reaches the tool.
-    enum class Feed { kStdinFile, kStdinPipe, kNamedFile };
-
-    // Runs the tool with `args` in the test's folder, `input` fed as `feed`
-    // says; standard output and standard error go to files of their own.
-    ToolResult Run(const std::vector<std::string>& args, const std::string& input = "",
-                   Feed feed = Feed::kStdinFile) {
-        std::vector<std::string> allArgs = args;
-        if (feed == Feed::kNamedFile) allArgs.push_back(Write("in.txt", input).string());
-        const fs::path in = Write("stdin", feed == Feed::kStdinFile ? input : "");
-        const fs::path out = dir_ / "stdout";
-        const fs::path err = dir_ / "stderr";
-        int pipeFds[2] = {-1, -1};
-        if (feed == Feed::kStdinPipe && ::pipe(pipeFds) != 0) return {};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (feed == Feed::kStdinPipe) {
-                ::dup2(pipeFds[0], STDIN_FILENO);
-                ::close(pipeFds[0]);
-                ::close(pipeFds[1]);
-            } else {
-                Redirect(in, STDIN_FILENO, O_RDONLY);
-            }
-            Redirect(out, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-            Redirect(err, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-            if (::chdir(dir_.c_str()) != 0) ::_exit(127);
-            Exec(allArgs);
-        }
-        if (feed == Feed::kStdinPipe) {
-            ::close(pipeFds[0]);
-            // The tool may stop reading early (at a NUL): a failed write is fine.
-            const auto previous = std::signal(SIGPIPE, SIG_IGN);
-            for (std::string_view rest = input; !rest.empty();) {
-                const ssize_t written = ::write(pipeFds[1], rest.data(), rest.size());
-                if (written <= 0) break;
-                rest.remove_prefix(static_cast<std::size_t>(written));
-            }
-            ::close(pipeFds[1]);
-            std::signal(SIGPIPE, previous);
-        }
-        ToolResult result;
-        result.status = Wait(child);
-        result.out = Read(out);
-        result.err = Read(err);
-        return result;
-    }
-
-    static void Redirect(const fs::path& path, int fd, int flags) {
-        const int opened = ::open(path.c_str(), flags, 0600);
-        if (opened < 0 || ::dup2(opened, fd) < 0) ::_exit(127);
-        ::close(opened);
-    }
-
-    [[noreturn]] static void Exec(const std::vector<std::string>& args) {
-        std::vector<char*> argv{const_cast<char*>(ORDERINGS_CLI)};
-        for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(ORDERINGS_CLI, argv.data());
-        ::_exit(127);
-    }
-
-    static int Wait(pid_t child) {
-        int status = 0;
-        if (::waitpid(child, &status, 0) != child) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    fs::path dir_;
-};
+using test_support::Tool;
+using test_support::ToolResult;
 
 constexpr const char* kExample = "a b f g\na b b f\nv w x y z\nv y x v z v w v \n";
 constexpr const char* kExampleOrderings =
@@ -178,7 +81,7 @@ TEST_F(Tool, InputErrorsExitWithOne) {
 TEST_F(Tool, HelpDescribesTheToolAndExitsWithZero) {
     const ToolResult result = Run({"--help"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("Usage: orderings-cli [--crlf] [FILE]"), std::string::npos);
+    EXPECT_NE(result.out.find("Usage: orderings-cli [OPTION]... [FILE]"), std::string::npos);
     EXPECT_NE(result.out.find("Exit status"), std::string::npos);
 }
 
@@ -417,6 +320,43 @@ const UsageRow kUsageRows[] = {
     {"TwoFiles", {"a", "b"}, "more than one input file: 'a', 'b'"},
     {"TwoFilesAfterSeparator", {"--", "a", "b"}, "more than one input file: 'a', 'b'"},
     {"UsageErrorWinsOverHelp", {"--help", "--frobnicate"}, "unknown option '--frobnicate'"},
+    // The modes' values.
+    {"FromZero", {"--from", "0"}, "option '--from' takes a whole number of 1 or more, not '0'"},
+    {"FromNegative", {"--from=-2"}, "option '--from' takes a whole number of 1 or more, not '-2'"},
+    {"LimitNotANumber",
+     {"--limit", "ten"},
+     "option '--limit' takes a whole number of 0 or more, not 'ten'"},
+    {"LimitWithASign",
+     {"--limit", "+3"},
+     "option '--limit' takes a whole number of 0 or more, not '+3'"},
+    {"RandomNegative",
+     {"--random", "-1"},
+     "option '--random' takes a whole number of 0 or more, not '-1'"},
+    {"RandomPastSixtyFourBits",
+     {"--random", "18446744073709551616"},
+     "option '--random' takes a number up to 18446744073709551615, not '18446744073709551616'"},
+    {"SeedPastSixtyFourBits",
+     {"--random", "1", "--seed", "99999999999999999999"},
+     "option '--seed' takes a number up to 18446744073709551615, not '99999999999999999999'"},
+    {"MissingValue", {"in.txt", "--limit"}, "option '--limit' needs a value"},
+    {"EmptyValue", {"--rank="}, "option '--rank' needs a value"},
+    {"EmptyValueBeforeAWord", {"--seed=", "1", "--random", "1"}, "option '--seed' needs a value"},
+    {"ValueGivenTwice", {"--from", "1", "--from=2"}, "option '--from' given more than once"},
+    {"ModeFlagWithAValue", {"--count=yes"}, "option '--count' takes no value"},
+    {"TwoModes",
+     {"--count", "--random", "3"},
+     "options '--count' and '--random' cannot be used together"},
+    {"RankAndSlice",
+     {"--rank", "ab", "--from", "2"},
+     "options '--rank' and '--from' cannot be used together"},
+    {"LimitAndRandom",
+     {"--limit", "2", "--random", "2"},
+     "options '--limit' and '--random' cannot be used together"},
+    {"SeedWithoutRandom", {"--seed", "1"}, "option '--seed' needs '--random'"},
+    {"SeedWithAnotherMode", {"--limit", "1", "--seed", "1"}, "option '--seed' needs '--random'"},
+    {"ModeErrorWinsOverHelp",
+     {"--help", "--from", "0"},
+     "option '--from' takes a whole number of 1 or more, not '0'"},
 };
 
 class UsageErrors : public Tool, public testing::WithParamInterface<UsageRow> {};
