@@ -54,80 +54,50 @@ U128 FromBig(const mpz_class& value) {
 // 34! < 2^128: up to 34 positions every count fits 128 bits.
 constexpr int kMostPositionsIn128Bits = 34;
 
-// Binomial coefficients: a table for 128-bit counts, GMP's beyond.
+// The values of states of one component, by open addressing, each value
+// beside its key so that a look-up touches one place.
 template <class Number>
-class Choose;
-
-template <>
-class Choose<U128> {
+class StateValues {
 public:
-    explicit Choose(int most) : most_(most), table_((most + 1) * (most + 1), 0) {
-        for (int a = 0; a <= most; ++a) {
-            At(a, 0) = 1;
-            for (int b = 1; b <= a; ++b) At(a, b) = At(a - 1, b - 1) + (b < a ? At(a - 1, b) : 0);
-        }
-    }
-    U128 operator()(int a, int b) const { return table_[a * (most_ + 1) + b]; }
-
-private:
-    U128& At(int a, int b) { return table_[a * (most_ + 1) + b]; }
-    int most_;
-    std::vector<U128> table_;
-};
-
-template <>
-class Choose<mpz_class> {
-public:
-    explicit Choose(int /*most*/) {}
-    mpz_class operator()(int a, int b) const {
-        mpz_class value;
-        mpz_bin_uiui(value.get_mpz_t(), static_cast<unsigned long>(a),
-                     static_cast<unsigned long>(b));
-        return value;
-    }
-};
-
-// States of one component to their place in a list, by open addressing.
-class StateIndex {
-public:
-    static constexpr std::size_t kAbsent = ~std::size_t{0};
-
-    std::size_t Find(std::uint64_t state) const {
-        if (keys_.empty()) return kAbsent;
-        for (std::size_t slot = SlotOf(state);; slot = (slot + 1) & (keys_.size() - 1)) {
-            if (places_[slot] == kAbsent) return kAbsent;
-            if (keys_[slot] == state) return places_[slot];
+    const Number* Find(std::uint64_t state) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t slot = SlotOf(state);; slot = (slot + 1) & (slots_.size() - 1)) {
+            if (!slots_[slot].used) return nullptr;
+            if (slots_[slot].state == state) return &slots_[slot].value;
         }
     }
 
-    void Insert(std::uint64_t state, std::size_t place) {
-        if (2 * (size_ + 1) > keys_.size()) Grow();
+    void Insert(std::uint64_t state, const Number& value) {
+        // At most three quarters full, so that the table of a large
+        // component still fits the processor's last cache.
+        if (4 * (size_ + 1) > 3 * slots_.size()) Grow();
         std::size_t slot = SlotOf(state);
-        while (places_[slot] != kAbsent) slot = (slot + 1) & (keys_.size() - 1);
-        keys_[slot] = state;
-        places_[slot] = place;
+        while (slots_[slot].used) slot = (slot + 1) & (slots_.size() - 1);
+        slots_[slot] = {state, true, value};
         ++size_;
     }
 
 private:
+    struct Slot {
+        std::uint64_t state = 0;
+        bool used = false;
+        Number value{};
+    };
+
     std::size_t SlotOf(std::uint64_t state) const {
         return static_cast<std::size_t>((state * 0x9E3779B97F4A7C15u) >>
-                                        (64 - std::countr_zero(keys_.size())));
+                                        (64 - std::countr_zero(slots_.size())));
     }
 
     void Grow() {
-        std::vector<std::uint64_t> keys = std::move(keys_);
-        std::vector<std::size_t> places = std::move(places_);
-        const std::size_t capacity = std::max<std::size_t>(16, 2 * keys.size());
-        keys_.assign(capacity, 0);
-        places_.assign(capacity, kAbsent);
+        std::vector<Slot> slots = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(16, 2 * slots.size()), Slot{});
         size_ = 0;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (places[i] != kAbsent) Insert(keys[i], places[i]);
+        for (const Slot& slot : slots)
+            if (slot.used) Insert(slot.state, slot.value);
     }
 
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::size_t> places_;
+    std::vector<Slot> slots_;
     std::size_t size_ = 0;
 };
 
@@ -162,8 +132,7 @@ public:
 
     Number Of(std::uint64_t state) const {
         if (state == 0) return Number(1);
-        if (const std::size_t place = index_.Find(state); place != StateIndex::kAbsent)
-            return values_[place];
+        if (const Number* known = values_.Find(state)) return *known;
         const auto c = static_cast<int>(sizes_.size());
         std::uint32_t present = 0;
         for (int i = 0; i < c; ++i)
@@ -175,8 +144,7 @@ public:
             if (mutual_[i] && left > 1) continue;
             sum += Number(static_cast<unsigned long>(left)) * Of(state - strides_[i]);
         }
-        index_.Insert(state, values_.size());
-        values_.push_back(sum);
+        values_.Insert(state, sum);
         return sum;
     }
 
@@ -191,8 +159,7 @@ private:
     std::vector<std::uint64_t> strides_;
     std::uint64_t full_ = 0;
     int positions_ = 0;
-    mutable StateIndex index_;
-    mutable std::vector<Number> values_;
+    mutable StateValues<Number> values_;
 };
 
 }  // namespace
@@ -228,8 +195,7 @@ namespace {
 template <class Number>
 class Space final : public OrderingSpace::Impl {
 public:
-    explicit Space(std::string_view variables)
-        : Impl(variables), choose_(static_cast<int>(variables.size())) {
+    explicit Space(std::string_view variables) : Impl(variables) {
         const int n = relation_.Size();
         factorial_.push_back(Number(1));
         for (int i = 1; i <= n; ++i) factorial_.push_back(factorial_.back() * Number(i));
@@ -254,8 +220,38 @@ public:
         return PathAt(FromBig<Number>(place));
     }
 
+    // One part (a component or the free positions alone): a uniform place,
+    // walked to. Several parts order independently, so a uniform ordering is
+    // a uniform interleaving of the parts' positions (the places of each
+    // part's positions in the line) with a uniform ordering of each part;
+    // all drawn by exact uniform integers, each far cheaper than a walk to
+    // a place of the whole.
     std::vector<int> DrawPath(RandomBits& random) const override {
-        return PathAt(random.Below(count_));
+        const bool freeToo = structure_.FreeCount() > 0;
+        if (components_.size() + (freeToo ? 1 : 0) <= 1) return PathAt(random.Below(count_));
+        // The line's places, each marked with the part that fills it.
+        std::vector<int> parts;
+        parts.reserve(letters_.size());
+        for (std::size_t k = 0; k < components_.size(); ++k)
+            parts.insert(parts.end(), static_cast<std::size_t>(components_[k].Positions()),
+                         static_cast<int>(k));
+        parts.insert(parts.end(), static_cast<std::size_t>(structure_.FreeCount()), kFree);
+        Shuffle(parts, random);
+        // Each part's positions in a uniform order of their own.
+        std::vector<std::vector<int>> orders;
+        for (std::size_t k = 0; k < components_.size(); ++k)
+            orders.push_back(ComponentPath(static_cast<int>(k), random));
+        std::vector<int> free;
+        for (int p = 0; p < relation_.Size(); ++p)
+            if (componentOf_[p] == kFree) free.push_back(p);
+        Shuffle(free, random);
+        std::vector<std::size_t> next(components_.size(), 0);
+        std::size_t nextFree = 0;
+        std::vector<int> path;
+        path.reserve(letters_.size());
+        for (const int part : parts)
+            path.push_back(part == kFree ? free[nextFree++] : orders[part][next[part]++]);
+        return path;
     }
 
     std::optional<mpz_class> PlaceOf(std::string_view word) const override {
@@ -263,10 +259,9 @@ public:
         Walk walk = Start();
         Number place(0);
         for (const char letter : word) {
-            walk.ForgetValues();
+            walk.BeginStep();
             int chosen = -1;
-            for (int p = 0; p < relation_.Size(); ++p) {
-                if (!walk.Ready(p)) continue;
+            for (const int p : walk.ReadyPositions()) {
                 if (letters_[p] == letter) {
                     chosen = p;
                     break;
@@ -283,7 +278,12 @@ private:
     static constexpr int kFree = -1;
 
     // A prefix as it is built: what is left of each component and the free
-    // positions, and which positions are ready.
+    // positions, and which positions are ready. With r_k left of component
+    // k, R left in all, e_k its extensions, the orderings below the prefix
+    // number R! / prod r_k! * prod e_k (the free positions' own orders and
+    // their place among the rest cancel out), and below the prefix and one
+    // more position of component j, (R-1)! r_j / prod r_k! * prod over
+    // k != j of e_k * e_j after it; both factors are whole numbers.
     class Walk {
     public:
         explicit Walk(const Space& space) : space_(space) { Restart(); }
@@ -304,35 +304,68 @@ private:
                 left_.push_back(component.Positions());
                 extensions_.push_back(component.Of(component.Full()));
             }
-            values_.resize(space_.structure_.Classes().size() + 1);
-            known_.assign(values_.size(), false);
+            others_.resize(left_.size());
+            factor_.resize(left_.size());
+            factorKnown_.assign(left_.size(), false);
+            after_.resize(space_.structure_.Classes().size() + 1);
+            extensionsAfter_.resize(after_.size());
+            known_.assign(after_.size(), false);
         }
 
-        bool Ready(int p) const { return !placed_[p] && waiting_[p] == 0; }
-
         // The orderings below the prefix so far.
-        Number Completions() const { return Ways(-1, 0, Number(0)); }
+        Number Completions() const {
+            Number ways = space_.factorial_[Left()] / Denominator();
+            for (const Number& extensions : extensions_) ways *= extensions;
+            return ways;
+        }
+
+        // Readies the counts of this step: the ready positions, and the
+        // products that every position's After shares.
+        void BeginStep() {
+            std::fill(known_.begin(), known_.end(), false);
+            std::fill(factorKnown_.begin(), factorKnown_.end(), false);
+            ready_.clear();
+            for (int p = 0; p < space_.relation_.Size(); ++p)
+                if (!placed_[p] && waiting_[p] == 0) ready_.push_back(p);
+            denominator_ = Denominator();
+            // others_[k]: the product of every extensions but the k-th.
+            Number before(1);
+            for (std::size_t k = 0; k < extensions_.size(); ++k) {
+                others_[k] = before;
+                before *= extensions_[k];
+            }
+            allExtensions_ = before;
+            Number after(1);
+            for (std::size_t k = extensions_.size(); k-- > 0;) {
+                others_[k] *= after;
+                after *= extensions_[k];
+            }
+        }
+
+        // The positions that can come next, ascending.
+        const std::vector<int>& ReadyPositions() const { return ready_; }
 
         // The orderings below the prefix so far followed by `p`, the same
         // for every position of one class.
         Number After(int p) {
             const int key = space_.valueKeyOf_[p];
-            if (!known_[key]) {
-                const int component = space_.componentOf_[p];
-                if (component == kFree) {
-                    values_[key] = Ways(-1, 1, Number(0));
-                } else {
-                    const ComponentExtensions<Number>& counts = space_.components_[component];
-                    values_[key] =
-                        Ways(component, 0,
-                             counts.Of(state_[component] - counts.Stride(space_.classOf_[p])));
-                }
-                known_[key] = true;
+            if (known_[key]) return after_[key];
+            known_[key] = true;
+            const int component = space_.componentOf_[p];
+            const Number& below = space_.factorial_[Left() - 1];
+            if (component == kFree) return after_[key] = below / denominator_ * allExtensions_;
+            const ComponentExtensions<Number>& counts = space_.components_[component];
+            const Number extensions =
+                counts.Of(state_[component] - counts.Stride(space_.classOf_[p]));
+            extensionsAfter_[key] = extensions;
+            if (extensions == 0) return after_[key] = Number(0);
+            if (!factorKnown_[component]) {
+                factor_[component] = below * Number(static_cast<unsigned long>(left_[component])) /
+                                     denominator_ * others_[component];
+                factorKnown_[component] = true;
             }
-            return values_[key];
+            return after_[key] = factor_[component] * extensions;
         }
-
-        void ForgetValues() { std::fill(known_.begin(), known_.end(), false); }
 
         void Take(int p) {
             placed_[p] = 1;
@@ -345,36 +378,23 @@ private:
             const ComponentExtensions<Number>& counts = space_.components_[component];
             state_[component] -= counts.Stride(space_.classOf_[p]);
             --left_[component];
-            extensions_[component] = counts.Of(state_[component]);
+            const int key = space_.valueKeyOf_[p];
+            extensions_[component] =
+                known_[key] ? extensionsAfter_[key] : counts.Of(state_[component]);
         }
 
     private:
-        // The orderings of what is left, with one position taken from
-        // `component` (whose extensions become `changed`), or `freeTaken`
-        // free ones.
-        Number Ways(int component, int freeTaken, const Number& changed) const {
-            const int freeLeft = freeLeft_ - freeTaken;
-            if (left_.size() == 1) {
-                // One component, the common case: only the free positions interleave.
-                const int left = left_[0] - (component == 0 ? 1 : 0);
-                const Number& extensions = component == 0 ? changed : extensions_[0];
-                if (freeLeft == 0) return extensions;
-                return space_.choose_(left + freeLeft, freeLeft) * extensions *
-                       space_.factorial_[freeLeft];
-            }
-            Number ways(1);
-            int total = 0;
-            for (std::size_t k = 0; k < left_.size(); ++k) {
-                const bool taken = static_cast<int>(k) == component;
-                const int left = left_[k] - (taken ? 1 : 0);
-                total += left;
-                ways *= space_.choose_(total, left);
-                ways *= taken ? changed : extensions_[k];
-            }
-            total += freeLeft;
-            ways *= space_.choose_(total, freeLeft);
-            ways *= space_.factorial_[freeLeft];
-            return ways;
+        int Left() const {
+            int left = freeLeft_;
+            for (const int k : left_) left += k;
+            return left;
+        }
+
+        // The product of r_k! over the components.
+        Number Denominator() const {
+            Number product(1);
+            for (const int k : left_) product *= space_.factorial_[k];
+            return product;
         }
 
         const Space& space_;
@@ -383,13 +403,69 @@ private:
         std::vector<std::uint64_t> state_;
         std::vector<int> left_;
         std::vector<Number> extensions_;
-        int freeLeft_;
-        // After() of this step, by class (0 for the free positions).
-        std::vector<Number> values_;
+        int freeLeft_ = 0;
+        // This step's ready positions and shared products.
+        std::vector<int> ready_;
+        Number denominator_;
+        Number allExtensions_;
+        std::vector<Number> others_;
+        // Per component, what After() multiplies its extensions by this step.
+        std::vector<Number> factor_;
+        std::vector<bool> factorKnown_;
+        // After() of this step by class (0 for the free positions), with the
+        // extensions of the class's component after it.
+        std::vector<Number> after_;
+        std::vector<Number> extensionsAfter_;
         std::vector<bool> known_;
     };
 
     Walk Start() const { return Walk(*this); }
+
+    // A uniform permutation (Fisher and Yates).
+    static void Shuffle(std::vector<int>& items, RandomBits& random) {
+        for (std::size_t i = items.size(); i > 1; --i) {
+            const auto j = static_cast<std::size_t>(random.Below(static_cast<Uint128>(i)));
+            std::swap(items[i - 1], items[j]);
+        }
+    }
+
+    // The positions of component `k` in a uniform order of their own: a
+    // uniform place below its extensions, walked to.
+    std::vector<int> ComponentPath(int k, RandomBits& random) const {
+        const ComponentExtensions<Number>& counts = components_[k];
+        std::uint64_t state = counts.Full();
+        Number place = random.Below(counts.Of(state));
+        std::vector<std::uint32_t> waiting(relation_.Size());
+        std::vector<int> left;
+        for (int p = 0; p < relation_.Size(); ++p) {
+            waiting[p] = static_cast<std::uint32_t>(relation_.PredecessorCount(p));
+            if (componentOf_[p] == k) left.push_back(p);
+        }
+        std::vector<int> path;
+        path.reserve(left.size());
+        while (!left.empty()) {
+            // Ready positions of the part, in order; the last takes what is left.
+            std::size_t chosen = left.size();
+            std::size_t last = left.size();
+            for (std::size_t i = 0; i < left.size(); ++i) {
+                if (waiting[left[i]] != 0) continue;
+                last = i;
+                const Number below = counts.Of(state - counts.Stride(classOf_[left[i]]));
+                if (place < below) {
+                    chosen = i;
+                    break;
+                }
+                place -= below;
+            }
+            if (chosen == left.size()) chosen = last;
+            const int p = left[chosen];
+            path.push_back(p);
+            state -= counts.Stride(classOf_[p]);
+            for (const std::uint32_t s : relation_.Successors(p)) --waiting[s];
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(chosen));
+        }
+        return path;
+    }
 
     std::vector<int> PathAt(Number place) const {
         Walk& walk = walk_;
@@ -397,22 +473,24 @@ private:
         std::vector<int> path;
         path.reserve(letters_.size());
         for (std::size_t step = 0; step < letters_.size(); ++step) {
-            walk.ForgetValues();
-            for (int p = 0; p < relation_.Size(); ++p) {
-                if (!walk.Ready(p)) continue;
-                const Number below = walk.After(p);
+            walk.BeginStep();
+            const std::vector<int>& ready = walk.ReadyPositions();
+            // The last ready position takes what is left of the place.
+            int chosen = ready.back();
+            for (std::size_t i = 0; i + 1 < ready.size(); ++i) {
+                const Number below = walk.After(ready[i]);
                 if (place < below) {
-                    path.push_back(p);
-                    walk.Take(p);
+                    chosen = ready[i];
                     break;
                 }
                 place -= below;
             }
+            path.push_back(chosen);
+            walk.Take(chosen);
         }
         return path;
     }
 
-    Choose<Number> choose_;
     std::vector<Number> factorial_;
     std::vector<ComponentExtensions<Number>> components_;
     std::vector<int> componentOf_;  // kFree for a free position
