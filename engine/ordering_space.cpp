@@ -38,6 +38,10 @@ mpz_class ToBig(U128 value) {
     return big;
 }
 
+// A count known to be small, as a machine integer.
+std::size_t Small(U128 value) { return static_cast<std::size_t>(value); }
+std::size_t Small(const mpz_class& value) { return value.get_ui(); }
+
 template <class Number>
 Number FromBig(const mpz_class& value);
 template <>
@@ -211,6 +215,24 @@ public:
                 }
             components_.emplace_back(structure_, classes);
         }
+        // Each component's positions and the relation among them, for draws.
+        shapes_.resize(components_.size());
+        std::vector<int> localOf(n, -1);
+        for (int p = 0; p < n; ++p) {
+            if (componentOf_[p] == kFree) continue;
+            PartShape& shape = shapes_[componentOf_[p]];
+            localOf[p] = static_cast<int>(shape.positions.size());
+            shape.positions.push_back(p);
+        }
+        for (PartShape& shape : shapes_) {
+            shape.successors.resize(shape.positions.size());
+            for (const int p : shape.positions) {
+                shape.predecessors.push_back(
+                    static_cast<std::uint32_t>(relation_.PredecessorCount(p)));
+                for (const std::uint32_t s : relation_.Successors(p))
+                    shape.successors[localOf[p]].push_back(localOf[s]);
+            }
+        }
         count_ = Start().Completions();
     }
 
@@ -292,9 +314,11 @@ private:
         void Restart() {
             const int n = space_.relation_.Size();
             waiting_.resize(n);
-            for (int p = 0; p < n; ++p)
+            readyWords_.assign((static_cast<std::size_t>(n) + 63) / 64, 0);
+            for (int p = 0; p < n; ++p) {
                 waiting_[p] = static_cast<std::uint32_t>(space_.relation_.PredecessorCount(p));
-            placed_.assign(n, 0);
+                if (waiting_[p] == 0) readyWords_[p >> 6] |= std::uint64_t{1} << (p & 63);
+            }
             freeLeft_ = space_.structure_.FreeCount();
             state_.clear();
             left_.clear();
@@ -325,8 +349,9 @@ private:
             std::fill(known_.begin(), known_.end(), false);
             std::fill(factorKnown_.begin(), factorKnown_.end(), false);
             ready_.clear();
-            for (int p = 0; p < space_.relation_.Size(); ++p)
-                if (!placed_[p] && waiting_[p] == 0) ready_.push_back(p);
+            for (std::size_t w = 0; w < readyWords_.size(); ++w)
+                for (std::uint64_t bits = readyWords_[w]; bits != 0; bits &= bits - 1)
+                    ready_.push_back(static_cast<int>(w * 64) + std::countr_zero(bits));
             denominator_ = Denominator();
             // others_[k]: the product of every extensions but the k-th.
             Number before(1);
@@ -368,8 +393,9 @@ private:
         }
 
         void Take(int p) {
-            placed_[p] = 1;
-            for (const std::uint32_t s : space_.relation_.Successors(p)) --waiting_[s];
+            readyWords_[p >> 6] &= ~(std::uint64_t{1} << (p & 63));
+            for (const std::uint32_t s : space_.relation_.Successors(p))
+                if (--waiting_[s] == 0) readyWords_[s >> 6] |= std::uint64_t{1} << (s & 63);
             const int component = space_.componentOf_[p];
             if (component == kFree) {
                 --freeLeft_;
@@ -399,7 +425,7 @@ private:
 
         const Space& space_;
         std::vector<std::uint32_t> waiting_;
-        std::vector<char> placed_;
+        std::vector<std::uint64_t> readyWords_;  // the positions that can come next, as bits
         std::vector<std::uint64_t> state_;
         std::vector<int> left_;
         std::vector<Number> extensions_;
@@ -433,36 +459,28 @@ private:
     // uniform place below its extensions, walked to.
     std::vector<int> ComponentPath(int k, RandomBits& random) const {
         const ComponentExtensions<Number>& counts = components_[k];
+        const PartShape& shape = shapes_[k];
         std::uint64_t state = counts.Full();
         Number place = random.Below(counts.Of(state));
-        std::vector<std::uint32_t> waiting(relation_.Size());
-        std::vector<int> left;
-        for (int p = 0; p < relation_.Size(); ++p) {
-            waiting[p] = static_cast<std::uint32_t>(relation_.PredecessorCount(p));
-            if (componentOf_[p] == k) left.push_back(p);
-        }
+        std::vector<std::uint32_t> waiting = shape.predecessors;
+        std::vector<char> placed(waiting.size(), 0);
         std::vector<int> path;
-        path.reserve(left.size());
-        while (!left.empty()) {
+        path.reserve(waiting.size());
+        for (std::size_t step = 0; step < waiting.size(); ++step) {
             // Ready positions of the part, in order; the last takes what is left.
-            std::size_t chosen = left.size();
-            std::size_t last = left.size();
-            for (std::size_t i = 0; i < left.size(); ++i) {
-                if (waiting[left[i]] != 0) continue;
-                last = i;
-                const Number below = counts.Of(state - counts.Stride(classOf_[left[i]]));
-                if (place < below) {
-                    chosen = i;
-                    break;
-                }
+            std::size_t chosen = waiting.size();
+            for (std::size_t i = 0; i < waiting.size(); ++i) {
+                if (placed[i] || waiting[i] != 0) continue;
+                chosen = i;
+                const Number below = counts.Of(state - counts.Stride(classOf_[shape.positions[i]]));
+                if (place < below) break;
                 place -= below;
             }
-            if (chosen == left.size()) chosen = last;
-            const int p = left[chosen];
+            const int p = shape.positions[chosen];
             path.push_back(p);
+            placed[chosen] = 1;
             state -= counts.Stride(classOf_[p]);
-            for (const std::uint32_t s : relation_.Successors(p)) --waiting[s];
-            left.erase(left.begin() + static_cast<std::ptrdiff_t>(chosen));
+            for (const int s : shape.successors[chosen]) --waiting[s];
         }
         return path;
     }
@@ -475,15 +493,24 @@ private:
         for (std::size_t step = 0; step < letters_.size(); ++step) {
             walk.BeginStep();
             const std::vector<int>& ready = walk.ReadyPositions();
-            // The last ready position takes what is left of the place.
+            // The last ready position takes what is left of the place. Ready
+            // twins in a row have one count, so a run of them is skipped at once.
             int chosen = ready.back();
-            for (std::size_t i = 0; i + 1 < ready.size(); ++i) {
+            for (std::size_t i = 0; i + 1 < ready.size();) {
                 const Number below = walk.After(ready[i]);
-                if (place < below) {
-                    chosen = ready[i];
+                std::size_t run = 1;
+                while (i + run + 1 < ready.size() &&
+                       valueKeyOf_[ready[i + run]] == valueKeyOf_[ready[i]])
+                    ++run;
+                const Number skipped =
+                    run == 1 || place < below ? Number(place < below ? 0 : 1) : place / below;
+                if (skipped < Number(static_cast<unsigned long>(run))) {
+                    place -= skipped * below;
+                    chosen = ready[i + Small(skipped)];
                     break;
                 }
-                place -= below;
+                place -= Number(static_cast<unsigned long>(run)) * below;
+                i += run;
             }
             path.push_back(chosen);
             walk.Take(chosen);
@@ -493,6 +520,14 @@ private:
 
     std::vector<Number> factorial_;
     std::vector<ComponentExtensions<Number>> components_;
+    // A component's positions, ascending, with their predecessor counts and
+    // successors by index among them.
+    struct PartShape {
+        std::vector<int> positions;
+        std::vector<std::uint32_t> predecessors;
+        std::vector<std::vector<int>> successors;
+    };
+    std::vector<PartShape> shapes_;
     std::vector<int> componentOf_;  // kFree for a free position
     std::vector<int> classOf_;      // within its component
     std::vector<int> valueKeyOf_;   // 0 for a free position, else 1 + its class
