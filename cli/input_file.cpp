@@ -150,17 +150,8 @@ private:
 void LineCounter::Feed(std::string_view bytes) {
     if (bytes.empty()) return;
     empty_ = false;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    // Every CR and every LF is a break, but an LF right after a CR is the
-    // second half of the CR's break.
-    std::size_t breaks = IsBreak(bytes[0]) && !(afterCr_ && p[0] == '\n') ? 1 : 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        breaks += static_cast<std::size_t>((p[i] == '\r') | ((p[i] == '\n') & (p[i - 1] != '\r')));
-    }
-    breaks_ += breaks;
+    breaks_ += scanner_.Breaks(bytes);
     endsInBreak_ = IsBreak(bytes.back());
-    afterCr_ = bytes.back() == '\r';
 }
 
 void LineCursor::Rewind() {

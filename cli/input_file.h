@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/line_breaks.h"
 #include "engine/line_list.h"
 
 namespace orderings::cli {
@@ -27,8 +28,7 @@ private:
     std::size_t breaks_ = 0;
     bool empty_ = true;
     bool endsInBreak_ = false;
-    // A CR ended the last piece: an LF that starts the next one is its pair.
-    bool afterCr_ = false;
+    LineBreakScanner scanner_;
 };
 
 // The bytes of a text, front to back, in pieces.

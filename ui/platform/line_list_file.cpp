@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/line_breaks.h"
 #include "engine/line_list.h"
 #include "ui/platform/platform_error.h"
 
@@ -98,7 +99,7 @@ public:
     void Rewind() override {
         offset_ = 0;
         ended_ = false;
-        afterCr_ = false;
+        breaks_.Restart();
     }
 
 private:
@@ -122,33 +123,15 @@ private:
         return bytes;
     }
 
-    // A CR LF, lone CR and lone LF each become kLineBreak; a CR that ends
-    // one piece and an LF that starts the next are one break.
+    // Every break of the piece becomes kLineBreak.
     std::size_t NormalizedSize(std::string_view bytes) {
-        std::size_t breaks = 0;
-        std::size_t pairs = afterCr_ && bytes.front() == '\n' ? 1 : 0;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            breaks += static_cast<std::size_t>(bytes[i] == '\r') + (bytes[i] == '\n');
-        }
-        for (std::size_t i = 1; i < bytes.size(); ++i) {
-            pairs += static_cast<std::size_t>((bytes[i - 1] == '\r') & (bytes[i] == '\n'));
-        }
-        afterCr_ = bytes.back() == '\r';
-        // Each break byte grows to a whole break, and each CR LF pair is one.
-        return bytes.size() + breaks * (kLineBreak.size() - 1) - pairs * kLineBreak.size();
+        const orderings::LineBreakScanner::Counts counts = breaks_.Count(bytes);
+        return bytes.size() - counts.breakBytes + counts.breaks * kLineBreak.size();
     }
 
     std::string_view Normalize(std::string_view bytes) {
-        char* out = out_.get();
-        for (const char c : bytes) {
-            if (c == '\r' || (c == '\n' && !afterCr_)) {
-                out = std::copy(kLineBreak.begin(), kLineBreak.end(), out);
-            } else if (c != '\n') {
-                *out++ = c;
-            }
-            afterCr_ = c == '\r';
-        }
-        return {out_.get(), static_cast<std::size_t>(out - out_.get())};
+        const char* const end = breaks_.Normalize(bytes, out_.get());
+        return {out_.get(), static_cast<std::size_t>(end - out_.get())};
     }
 
     const Descriptor& file_;
@@ -156,7 +139,7 @@ private:
     std::unique_ptr<char[]> out_;  // room for every byte to be a break
     off_t offset_ = 0;
     bool ended_ = false;
-    bool afterCr_ = false;
+    orderings::LineBreakScanner breaks_;
 };
 
 // Another program holding a lock on the target is using it: refuse to
