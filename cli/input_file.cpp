@@ -43,7 +43,7 @@ private:
 };
 
 // A seekable file, read again for each pass over its text.
-class FilePieces final : public TextPieces {
+class FilePieces final : public TextSource {
 public:
     FilePieces(std::unique_ptr<OpenFile> file, std::string name, off_t start)
         : file_(std::move(file)),
@@ -69,6 +69,10 @@ public:
     }
     std::uint64_t Length() const { return length_; }
 
+    std::size_t Size(std::size_t /*limit*/) override {
+        Rewind();
+        return static_cast<std::size_t>(length_);
+    }
     void Rewind() override { position_ = 0; }
 
     std::string_view Next() override {
@@ -100,7 +104,7 @@ private:
 };
 
 // A text read once, from a pipe, a terminal or a device, and held.
-class HeldPieces final : public TextPieces {
+class HeldPieces final : public TextSource {
 public:
     // Reads `fd` up to its end or its first NUL, counting the lines.
     void ReadAll(int fd, const std::string& name, LineCounter& counter) {
@@ -127,6 +131,12 @@ public:
         }
     }
 
+    std::size_t Size(std::size_t /*limit*/) override {
+        Rewind();
+        std::size_t size = 0;
+        for (const Chunk& chunk : chunks_) size += chunk.size;
+        return size;
+    }
     void Rewind() override { next_ = 0; }
 
     std::string_view Next() override {

@@ -31,20 +31,10 @@ private:
     LineBreakScanner scanner_;
 };
 
-// The bytes of a text, front to back, in pieces.
-class TextPieces {
-public:
-    virtual ~TextPieces() = default;
-    // Starts again at the first byte.
-    virtual void Rewind() = 0;
-    // The next piece; empty once the text is over.
-    virtual std::string_view Next() = 0;
-};
-
 // Reads a text line by line, in order.
 class LineCursor {
 public:
-    explicit LineCursor(TextPieces& pieces) : pieces_(pieces) {}
+    explicit LineCursor(TextSource& pieces) : pieces_(pieces) {}
 
     // The index of the line ReadLine reads next.
     std::size_t NextLine() const { return nextLine_; }
@@ -55,7 +45,7 @@ public:
     std::string_view ReadLine(std::string& spill);
 
 private:
-    TextPieces& pieces_;
+    TextSource& pieces_;
     std::string_view piece_;
     bool afterCr_ = false;
     std::size_t nextLine_ = 0;
@@ -66,14 +56,14 @@ private:
 class InputLines final : public LineSource {
 public:
     // Strings throws what `pieces` throws.
-    InputLines(std::unique_ptr<TextPieces> pieces, std::size_t count)
+    InputLines(std::unique_ptr<TextSource> pieces, std::size_t count)
         : pieces_(std::move(pieces)), cursor_(*pieces_), count_(count) {}
 
     std::size_t Count() const override { return count_; }
     std::string Strings(std::size_t index) const override;
 
 private:
-    const std::unique_ptr<TextPieces> pieces_;
+    const std::unique_ptr<TextSource> pieces_;
     mutable LineCursor cursor_;
     mutable std::string spill_;
     const std::size_t count_;
