@@ -110,43 +110,29 @@ private:
 template <class Number>
 class ComponentExtensions {
 public:
-    ComponentExtensions(const detail::RelationStructure& structure,
-                        const std::vector<int>& classes) {
-        const auto c = static_cast<int>(classes.size());
-        std::uint64_t stride = 1;
-        for (int i = 0; i < c; ++i) {
-            const detail::PositionClass& positionClass = structure.Classes()[classes[i]];
-            sizes_.push_back(static_cast<int>(positionClass.positions.size()));
-            mutual_.push_back(positionClass.mutual);
-            std::uint32_t before = 0;
-            for (int j = 0; j < c; ++j)
-                if (j != i && structure.ClassPrecedes(classes[j], classes[i]))
-                    before |= std::uint32_t{1} << j;
-            predecessors_.push_back(before);
-            strides_.push_back(stride);
-            full_ += stride * static_cast<std::uint64_t>(sizes_.back());
-            positions_ += sizes_.back();
-            stride *= static_cast<std::uint64_t>(sizes_.back()) + 1;
-        }
+    ComponentExtensions(const detail::RelationStructure& structure, const std::vector<int>& classes)
+        : shape_(structure.ShapeOf(classes)) {
+        for (std::size_t i = 0; i < classes.size(); ++i)
+            full_ += shape_.strides[i] * static_cast<std::uint64_t>(shape_.sizes[i]);
     }
 
     std::uint64_t Full() const { return full_; }
-    int Positions() const { return positions_; }
-    std::uint64_t Stride(int localClass) const { return strides_[localClass]; }
+    int Positions() const { return shape_.positions; }
+    std::uint64_t Stride(int localClass) const { return shape_.strides[localClass]; }
 
     Number Of(std::uint64_t state) const {
         if (state == 0) return Number(1);
         if (const Number* known = values_.Find(state)) return *known;
-        const auto c = static_cast<int>(sizes_.size());
+        const auto c = static_cast<int>(shape_.sizes.size());
         std::uint32_t present = 0;
         for (int i = 0; i < c; ++i)
             if (Left(state, i) > 0) present |= std::uint32_t{1} << i;
         Number sum(0);
         for (int i = 0; i < c; ++i) {
             const std::uint64_t left = Left(state, i);
-            if (left == 0 || (predecessors_[i] & present) != 0) continue;
-            if (mutual_[i] && left > 1) continue;
-            sum += Number(static_cast<unsigned long>(left)) * Of(state - strides_[i]);
+            if (left == 0 || (shape_.predecessors[i] & present) != 0) continue;
+            if (shape_.mutual[i] && left > 1) continue;
+            sum += Number(static_cast<unsigned long>(left)) * Of(state - shape_.strides[i]);
         }
         values_.Insert(state, sum);
         return sum;
@@ -154,15 +140,11 @@ public:
 
 private:
     std::uint64_t Left(std::uint64_t state, int i) const {
-        return state / strides_[i] % (static_cast<std::uint64_t>(sizes_[i]) + 1);
+        return state / shape_.strides[i] % (static_cast<std::uint64_t>(shape_.sizes[i]) + 1);
     }
 
-    std::vector<int> sizes_;
-    std::vector<bool> mutual_;
-    std::vector<std::uint32_t> predecessors_;
-    std::vector<std::uint64_t> strides_;
+    const detail::ComponentShape shape_;
     std::uint64_t full_ = 0;
-    int positions_ = 0;
     mutable StateValues<Number> values_;
 };
 

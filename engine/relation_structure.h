@@ -30,6 +30,18 @@ struct PositionClass {
     bool mutual = false;
 };
 
+// One component's classes by local index, as the tables over how many of
+// each class a set holds see them; a state is a mixed-radix number whose
+// digit i, of weight strides[i], counts positions of class i.
+struct ComponentShape {
+    std::vector<int> sizes;
+    std::vector<bool> mutual;
+    std::vector<std::uint32_t> precedes;      // local classes each must precede
+    std::vector<std::uint32_t> predecessors;  // local classes that must precede each
+    std::vector<std::uint64_t> strides;       // product of (size + 1) of the classes before
+    int positions = 0;
+};
+
 class RelationStructure {
 public:
     // Reads the current Precedes.
@@ -42,6 +54,8 @@ public:
     bool ClassPrecedes(int a, int b) const { return precedes_[a] >> b & 1; }
     // Class indices of each component, ascending.
     const std::vector<std::vector<int>>& Components() const { return components_; }
+    // The shape of a component, given by its class indices.
+    ComponentShape ShapeOf(const std::vector<int>& classes) const;
 
 private:
     int positions_ = 0;

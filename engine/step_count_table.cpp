@@ -189,11 +189,8 @@ std::vector<PositionMask> FreeOfHalf(const std::vector<PositionMask>& predecesso
 SizeSums SubsetTable(const RelationStructure& structure, const std::vector<int>& classes,
                      bool alone, StepCounts& steps) {
     const auto n = static_cast<int>(classes.size());
-    std::vector<PositionMask> predecessors(n, 0);
-    for (int y = 0; y < n; ++y)
-        for (int z = 0; z < n; ++z)
-            if (z != y && structure.ClassPrecedes(classes[z], classes[y]))
-                predecessors[y] |= PositionMask{1} << z;
+    // Every class is one position, so the classes' relation is the positions'.
+    const std::vector<PositionMask> predecessors = structure.ShapeOf(classes).predecessors;
     const int lowBits = n / 2;
     const PositionMask all = (PositionMask{1} << n) - 1;
     const std::vector<PositionMask> freeLow = FreeOfHalf(predecessors, 0, lowBits, all);
@@ -210,24 +207,13 @@ SizeSums SubsetTable(const RelationStructure& structure, const std::vector<int>&
 // The table over how many of each class a set holds.
 SizeSums ClassTable(const RelationStructure& structure, const std::vector<int>& classes,
                     std::size_t states, const Binomials& choose) {
+    const ComponentShape shape = structure.ShapeOf(classes);
     const auto c = static_cast<int>(classes.size());
-    std::vector<int> sizes(c);
-    std::vector<bool> mutual(c);
-    std::vector<std::uint32_t> precedes(c, 0);  // local classes each must precede
-    std::vector<std::size_t> stride(c);
-    int positions = 0;
-    std::size_t step = 1;
-    for (int i = 0; i < c; ++i) {
-        const PositionClass& positionClass = structure.Classes()[classes[i]];
-        sizes[i] = static_cast<int>(positionClass.positions.size());
-        mutual[i] = positionClass.mutual;
-        for (int j = 0; j < c; ++j)
-            if (j != i && structure.ClassPrecedes(classes[i], classes[j]))
-                precedes[i] |= std::uint32_t{1} << j;
-        stride[i] = step;
-        step *= static_cast<std::size_t>(sizes[i]) + 1;
-        positions += sizes[i];
-    }
+    const std::vector<int>& sizes = shape.sizes;
+    const std::vector<bool>& mutual = shape.mutual;
+    const std::vector<std::uint32_t>& precedes = shape.precedes;
+    const std::vector<std::uint64_t>& stride = shape.strides;
+    const int positions = shape.positions;
     HugeBuffer<SetCounts> table(states);
     SizeSums sums(positions);
     std::vector<int> held(c, 0);  // k_i of the current state
