@@ -49,28 +49,27 @@ bool ShowsProgress(const orderings::cli::Options& options) {
            ::isatty(STDOUT_FILENO) != 1;
 }
 
-void Run(const orderings::LineSource& input, orderings::cli::ToolStreams& streams,
-         const orderings::cli::Options& options) {
+orderings::RunOutcome Run(const orderings::LineSource& input, orderings::cli::ToolStreams& streams,
+                          const orderings::cli::Options& options) {
     using namespace orderings;
     if (ShowsProgress(options)) {
         cli::ProgressLine progress(STDERR_FILENO);
         cli::ProgressSink output(streams.Output(), progress);
         cli::ErasingLog log(streams.Log(), progress);
         cli::ModeAction action(options, &progress);
-        RunSpecifications(input, output, log, std::ref(action));
-    } else {
-        cli::ModeAction action(options, nullptr);
-        RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
+        return RunSpecifications(input, output, log, std::ref(action));
     }
+    cli::ModeAction action(options, nullptr);
+    return RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
 }
 
 int ListOrderings(orderings::cli::ToolStreams& streams, const orderings::cli::Options& options) {
     using namespace orderings;
     try {
         const auto input = cli::OpenInput(options.file);
-        Run(*input, streams, options);
+        const RunOutcome outcome = Run(*input, streams, options);
         streams.Finish();
-        return streams.Log().SawError() ? kRunInputError : kRunOk;
+        return outcome == RunOutcome::kInputError ? kRunInputError : kRunOk;
     } catch (const cli::OutputClosed&) {
         streams.FinishAfterFailure();
         return kRunOk;

@@ -99,7 +99,6 @@ void StreamSink::AddLines(std::string_view block) {
 }
 
 void StreamLog::Add(std::string_view line) {
-    if (line.starts_with("ERROR - ")) sawError_ = true;
     writer_.Append(line);
     writer_.Append("\n");
     if (flushEachLine_) writer_.Flush();

@@ -91,12 +91,9 @@ public:
     // one: a log printed line by line ends in a break. Nothing to remove.
     void RemoveFinalLineBreak() override {}
 
-    bool SawError() const { return sawError_; }
-
 private:
     FdWriter& writer_;
     const bool flushEachLine_;
-    bool sawError_ = false;
 };
 
 // Whether two open files are one place, where the order of what is written

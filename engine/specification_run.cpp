@@ -11,14 +11,13 @@
 
 namespace orderings {
 
-namespace {
-
-// `line` without any space, into `out`.
 void RemoveSpaces(std::string_view line, std::string& out) {
     out.clear();
     for (const char c : line)
         if (c != ' ') out += c;
 }
+
+namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
@@ -66,22 +65,22 @@ private:
 
 }  // namespace
 
-void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log) {
-    RunSpecifications(input, output, log, [](std::string_view variables, LineSink& out) {
+RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink& log) {
+    return RunSpecifications(input, output, log, [](std::string_view variables, LineSink& out) {
         GenerateOrderings(variables, {}, out);
     });
 }
 
-void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
-                       const SpecificationAction& action) {
+RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
+                             const SpecificationAction& action) {
     const std::size_t lines = input.Count();
     if (lines < 2) {
         log.Add("ERROR - Too few lines!");
-        return;
+        return RunOutcome::kInputError;
     }
     if (lines % 2 != 0) {
         log.Add("ERROR - Uneven count of lines!");
-        return;
+        return RunOutcome::kInputError;
     }
     std::string variables;
     std::string constraints;
@@ -101,7 +100,7 @@ void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
         if (const std::size_t bad = FirstUndefined(constraints, variables); bad != 0) {
             (line << "ERROR - " << bad << ". char on " << i + 1 << ". line is not in definition!")
                 .AddTo(log);
-            return;
+            return RunOutcome::kInputError;
         }
         // A lone last character has no partner and enters nothing.
         for (std::size_t p = 0; p + 1 < constraints.size(); p += 2) {
@@ -113,6 +112,7 @@ void RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
             .AddTo(log);
     }
     log.RemoveFinalLineBreak();
+    return RunOutcome::kCompleted;
 }
 
 }  // namespace orderings

@@ -31,9 +31,12 @@ TEST_P(Run, WritesOrderingsAndLog) {
     const MemoryLines input(c.input);
     MemoryLines output;
     MemoryLines log;
-    RunSpecifications(input, output, log);
+    const RunOutcome outcome = RunSpecifications(input, output, log);
     EXPECT_EQ(output.GetText(), c.output);
     EXPECT_EQ(log.GetText(), c.log);
+    // The outcome says what the log says.
+    const bool inputError = c.log.find("ERROR - ") != std::string::npos;
+    EXPECT_EQ(outcome, inputError ? RunOutcome::kInputError : RunOutcome::kCompleted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
