@@ -107,6 +107,8 @@ RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink&
             SetPair(constraints[p], constraints[p + 1]);
         }
         action(variables, output);
+        // "controler" is spelled as the log has always spelled it: files
+        // and scripts that read logs match it.
         (line << "Generating orderings finished. With steps: generator " << GeneratorSteps
               << "; controler " << ControllerSteps)
             .AddTo(log);
