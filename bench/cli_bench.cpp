@@ -115,7 +115,10 @@ void OutputToDevNull(benchmark::State& state) {
     PerSpecification(state);
 }
 
-void WriteTheOrdering(std::string_view variables, LineSink& output) { output.Add(variables); }
+SpecificationEnd WriteTheOrdering(const Relation& relation, LineSink& output) {
+    output.Add(relation.Characters());
+    return {};
+}
 
 // The tool's input, output and log (both to /dev/null) around a run.
 void RunWithToolStreams(benchmark::State& state) {

@@ -180,8 +180,8 @@ void TinyRun(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 
-// The relation of an input's first specification, entered into Precedes.
-std::string EnterFirstSpecification(const Input& input) {
+// The relation of an input's first specification.
+orderings::Relation FirstSpecification(const Input& input) {
     const MemoryLines lines(input.text);
     std::string variables;
     for (const char c : lines.Strings(0))
@@ -192,24 +192,24 @@ std::string EnterFirstSpecification(const Input& input) {
     orderings::ClearPrecedes();
     for (std::size_t p = 0; p + 1 < pairs.size(); p += 2)
         orderings::SetPair(pairs[p], pairs[p + 1]);
-    return variables;
+    return orderings::RelationOf(variables);
 }
 
 // What the tool's counting modes do before their output: both step counts
 // and the count of orderings.
 void CountWithSteps(benchmark::State& state, const Input& input) {
-    const std::string variables = EnterFirstSpecification(input);
+    const orderings::Relation relation = FirstSpecification(input);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(orderings::StepCountsOf(variables));
-        const orderings::OrderingSpace space(variables);
+        benchmark::DoNotOptimize(orderings::StepCountsOf(relation));
+        const orderings::OrderingSpace space(relation);
         state.counters["digits"] = static_cast<double>(space.Count().get_str().size());
     }
 }
 
 void DrawMillion(benchmark::State& state, const Input& input) {
-    const std::string variables = EnterFirstSpecification(input);
+    const orderings::Relation relation = FirstSpecification(input);
     for (auto _ : state) {
-        const orderings::OrderingSpace space(variables);
+        const orderings::OrderingSpace space(relation);
         orderings::RandomBits random(1);
         for (int i = 0; i < 1000000; ++i) benchmark::DoNotOptimize(space.Draw(random));
     }
@@ -217,9 +217,9 @@ void DrawMillion(benchmark::State& state, const Input& input) {
 
 // Ten lines from a place far down the list.
 void SliceFrom(benchmark::State& state, const Input& input, const char* first) {
-    const std::string variables = EnterFirstSpecification(input);
+    const orderings::Relation relation = FirstSpecification(input);
     for (auto _ : state) {
-        const orderings::OrderingSpace space(variables);
+        const orderings::OrderingSpace space(relation);
         CountingSink sink;
         space.Write(mpz_class(first), 10, sink);
         state.counters["lines"] = static_cast<double>(sink.lines);

@@ -6,7 +6,10 @@
 #include <string_view>
 
 #include "engine/line_list.h"
+#include "engine/ordering_generator.h"
 #include "engine/random_bits.h"
+#include "engine/relation.h"
+#include "engine/specification_run.h"
 #include "options.h"
 #include "progress_line.h"
 
@@ -18,17 +21,18 @@ public:
     // the listing, a slice, the draws.
     ModeAction(const Options& options, ProgressLine* progress);
 
-    // A SpecificationAction: for the current Precedes.
-    void operator()(std::string_view variables, LineSink& output);
+    // A SpecificationAction.
+    SpecificationEnd operator()(const Relation& relation, LineSink& output);
 
 private:
-    void Slice(std::string_view variables, LineSink& output);
-    void Draw(std::string_view variables, LineSink& output);
+    void Slice(const Relation& relation, LineSink& output);
+    void Draw(const Relation& relation, LineSink& output);
 
     const Options& options_;
     ProgressLine* const progress_;
     // One stream for the whole run, from the seed.
     std::optional<RandomBits> random_;
+    ListingBuffers buffers_;
 };
 
 // A seed from the system, different at every call.

@@ -1,24 +1,31 @@
 #include "engine/backtracking_walk.h"
 
-#include <string>
-#include <vector>
+#include <span>
 
-#include "engine/precedence.h"
+#include "engine/placement.h"
 
 namespace orderings::detail {
 
-StepCounts BacktrackOrderings(std::string_view remaining, std::string_view prefix,
-                              LineBlockWriter& out) {
-    const std::size_t n = remaining.size();
-    // Kept from one walk to the next: a short walk allocates nothing.
-    thread_local std::string line;
-    thread_local std::vector<char> used;
-    thread_local std::vector<std::size_t> next;
-    line.assign(prefix);
+StepCounts BacktrackOrderings(const Relation& relation, int placedBefore, LineBlockWriter& out,
+                              BacktrackBuffers& buffers) {
+    const std::string_view characters = relation.Characters();
+    const auto first = static_cast<std::size_t>(placedBefore);
+    const std::size_t n = characters.size() - first;
+    std::string& line = buffers.line;
+    std::vector<int>& placed = buffers.placed;
+    std::vector<char>& used = buffers.used;
+    std::vector<std::size_t>& next = buffers.next;
+    line.assign(characters.substr(0, first));
+    placed.clear();
+    for (int p = 0; p < placedBefore; ++p) placed.push_back(p);
     used.assign(n, 0);
-    // next[d]: the index into `remaining` to try next at depth d; iterative,
-    // since a long variable string would nest too deep for the stack.
+    // next[d]: the index among the positions after the prefix to try next at
+    // depth d; iterative, since a long variable string would nest too deep
+    // for the stack.
     next.assign(n + 1, 0);
+    const auto mustPrecede = [&](int candidate, int earlier) {
+        return relation.Precedes(candidate, earlier);
+    };
     StepCounts steps;
     std::size_t depth = 0;
     for (;;) {
@@ -30,16 +37,20 @@ StepCounts BacktrackOrderings(std::string_view remaining, std::string_view prefi
             --depth;
             used[next[depth]] = 0;
             line.pop_back();
+            placed.pop_back();
             ++next[depth];
             continue;
         }
         next[depth] = j;
         ++steps.generator;
-        const Placement placement = CheckPlacement(line, remaining[j]);
+        const int candidate = static_cast<int>(first + j);
+        const Placement placement =
+            CheckPlacement(std::span<const int>(placed), candidate, mustPrecede);
         steps.controller += placement.passedLookups;
         if (placement.accepted) {
             used[j] = 1;
-            line.push_back(remaining[j]);
+            line.push_back(characters[candidate]);
+            placed.push_back(candidate);
             next[++depth] = 0;
         } else {
             ++next[depth];

@@ -1,20 +1,32 @@
 // The backtracking search itself, walked prefix by prefix: exact for any
-// input, and as slow as the search it follows. GenerateOrderings uses it where
-// the faster road does not reach (a given prefix, or more positions than
-// the subset table holds).
+// input, and as slow as the search it follows. The listing uses it where
+// the faster road does not reach (a given prefix, a handful of positions,
+// or step counts past the tables).
 #pragma once
 
-#include <string_view>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "engine/line_block_writer.h"
-#include "engine/ordering_generator.h"
+#include "engine/relation.h"
+#include "engine/step_counts.h"
 
 namespace orderings::detail {
 
-// Tries the letters of `remaining` in order after `prefix` (already
-// accepted), each checked by CheckPlacement, writes each full ordering and
-// returns the steps it took.
-StepCounts BacktrackOrderings(std::string_view remaining, std::string_view prefix,
-                              LineBlockWriter& out);
+// What a search keeps from one relation to the next: a short one allocates
+// nothing.
+struct BacktrackBuffers {
+    std::string line;
+    std::vector<int> placed;
+    std::vector<char> used;
+    std::vector<std::size_t> next;
+};
+
+// Positions 0 .. placedBefore-1 are an accepted prefix; tries the others in
+// order after it, each checked by CheckPlacement, writes each full ordering
+// and returns the steps it took.
+StepCounts BacktrackOrderings(const Relation& relation, int placedBefore, LineBlockWriter& out,
+                              BacktrackBuffers& buffers);
 
 }  // namespace orderings::detail

@@ -9,26 +9,21 @@ namespace {
 
 constexpr std::size_t kFirstCapacity = std::size_t{1} << 12;
 
-// The buffer of the last writer, kept for the next. One run writes at a
-// time, so one is enough.
-struct KeptBuffer {
-    std::unique_ptr<char[]> buffer;
-    std::size_t capacity = 0;
-};
-thread_local KeptBuffer kept;
-
 }  // namespace
 
-LineBlockWriter::LineBlockWriter(LineSink& sink)
+LineBlockWriter::LineBlockWriter(LineSink& sink) : sink_(sink), lineEnd_(sink.BlockLineEnd()) {}
+
+LineBlockWriter::LineBlockWriter(LineSink& sink, BlockBuffer& kept)
     : sink_(sink),
+      kept_(&kept),
       lineEnd_(sink.BlockLineEnd()),
-      buffer_(std::move(kept.buffer)),
+      buffer_(std::move(kept.bytes)),
       capacity_(std::exchange(kept.capacity, 0)) {}
 
 LineBlockWriter::~LineBlockWriter() {
-    if (capacity_ > kept.capacity) {
-        kept.buffer = std::move(buffer_);
-        kept.capacity = capacity_;
+    if (kept_ != nullptr && capacity_ > kept_->capacity) {
+        kept_->bytes = std::move(buffer_);
+        kept_->capacity = capacity_;
     }
 }
 

@@ -11,15 +11,23 @@
 
 namespace orderings::detail {
 
+// A writer's buffer kept for the next writer, so that a small specification
+// costs no large allocation.
+struct BlockBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+};
+
 class LineBlockWriter {
 public:
     // Lines are handed over in blocks of about this many bytes.
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 
-    // Takes the buffer kept from the last writer, if no other writer has it:
-    // the buffer grows with the work (never past a block and one Room) and
-    // is reused, so a small specification costs no large allocation.
+    // With a buffer of its own.
     explicit LineBlockWriter(LineSink& sink);
+    // With the buffer `kept` holds, given back to it at the end: the buffer
+    // grows with the work (never past a block and one Room) and is reused.
+    LineBlockWriter(LineSink& sink, BlockBuffer& kept);
     ~LineBlockWriter();
     LineBlockWriter(const LineBlockWriter&) = delete;
     LineBlockWriter& operator=(const LineBlockWriter&) = delete;
@@ -55,6 +63,7 @@ private:
     void MakeRoom(std::size_t bytes);
 
     LineSink& sink_;
+    BlockBuffer* const kept_ = nullptr;
     const std::string_view lineEnd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;

@@ -1,12 +1,10 @@
 #include "engine/ordering_generator.h"
 
-#include "engine/backtracking_walk.h"
-#include "engine/line_block_writer.h"
-#include "engine/position_relation.h"
+#include <string>
+
 #include "engine/precedence.h"
 #include "engine/relation_structure.h"
 #include "engine/step_count_table.h"
-#include "engine/topological_walk.h"
 
 namespace orderings {
 
@@ -21,33 +19,45 @@ public:
 
 }  // namespace
 
-StepCounts StepCountsOf(std::string_view variables) {
-    if (const auto steps = detail::CountSteps(detail::RelationStructure(variables))) return *steps;
+StepCounts StepCountsOf(const Relation& relation) {
+    if (const auto steps = detail::CountSteps(detail::RelationStructure(relation))) return *steps;
     // A component too large for a table: the search itself, with nothing
     // written.
     DiscardingSink nowhere;
     detail::LineBlockWriter out(nowhere);
-    return detail::BacktrackOrderings(variables, {}, out);
+    detail::BacktrackBuffers buffers;
+    return detail::BacktrackOrderings(relation, 0, out, buffers);
 }
 
-void GenerateOrderings(std::string_view remaining, std::string_view prefix, LineSink& output) {
-    // Up to this many letters the search itself lists and counts in one
+StepCounts ListOrderings(const Relation& relation, int placedBefore, LineSink& output,
+                         ListingBuffers& buffers) {
+    // Up to this many positions the search itself lists and counts in one
     // pass faster than the tables can be set up.
-    constexpr std::size_t kSearchedLetters = 5;
-    const bool search = !prefix.empty() || remaining.size() <= kSearchedLetters;
+    constexpr int kSearchedPositions = 5;
+    const bool search = placedBefore > 0 || relation.Size() <= kSearchedPositions;
     StepCounts steps;
     {
-        detail::LineBlockWriter out(output);
+        detail::LineBlockWriter out(output, buffers.block);
         if (search) {
-            steps = detail::BacktrackOrderings(remaining, prefix, out);
+            steps = detail::BacktrackOrderings(relation, placedBefore, out, buffers.backtrack);
         } else {
-            detail::WriteTopologicalOrders(detail::PositionRelation(remaining), out);
+            detail::WriteTopologicalOrders(relation, out, buffers.walk);
         }
         out.Flush();
     }
-    if (!search) steps = StepCountsOf(remaining);
-    GeneratorSteps = WrapAdd(GeneratorSteps, steps.generator);
-    ControllerSteps = WrapAdd(ControllerSteps, steps.controller);
+    if (!search) steps = StepCountsOf(relation);
+    return steps;
+}
+
+void GenerateOrderings(std::string_view remaining, std::string_view prefix, LineSink& output) {
+    // The surface is single-threaded, as the counters it adds to are: its
+    // relation and buffers are kept for the next call.
+    static ListingBuffers buffers;
+    static Relation relation;
+    std::string positions;
+    if (!prefix.empty()) positions.append(prefix).append(remaining);
+    RelationOf(prefix.empty() ? remaining : positions, relation);
+    AddToCounters(ListOrderings(relation, static_cast<int>(prefix.size()), output, buffers));
 }
 
 }  // namespace orderings

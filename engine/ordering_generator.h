@@ -3,19 +3,16 @@
 // with the search's two step counts.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
+#include "engine/backtracking_walk.h"
+#include "engine/line_block_writer.h"
 #include "engine/line_list.h"
+#include "engine/relation.h"
+#include "engine/step_counts.h"
+#include "engine/topological_walk.h"
 
 namespace orderings {
-
-// Placements tried and lookups passed by the backtracking search, modulo
-// 2^32 like the counters they are added to.
-struct StepCounts {
-    std::uint32_t generator = 0;
-    std::uint32_t controller = 0;
-};
 
 // Appends to `output` every ordering of `remaining` that can follow `prefix`
 // (an accepted prefix; the run passes the whole variable string and an empty
@@ -24,16 +21,31 @@ struct StepCounts {
 // lookups passed by the backtracking search over them: each letter is tried
 // at each position in turn, accepted when CanPlaceLast holds.
 //
-// The one entry to the engine's walks: it lists by the walk that never
-// dead-ends and takes the step counts from StepCountsOf, except after a
-// given prefix and for a handful of letters, where the backtracking walk
-// does both.
+// The surface of the engine: it reads Precedes once, as a Relation, and
+// adds the steps ListOrderings returns to the counters.
 void GenerateOrderings(std::string_view remaining, std::string_view prefix, LineSink& output);
 
-// The step counts GenerateOrderings(variables, "", ...) adds, for the current
-// Precedes, without listing anything: from tables over the relation's
-// structure (see step_count_table.h), or by the search itself where those
-// tables would be too large.
-StepCounts StepCountsOf(std::string_view variables);
+// What listings keep from one to the next, so that a small one allocates
+// nothing. One listing at a time uses it.
+struct ListingBuffers {
+    detail::BlockBuffer block;
+    detail::WalkBuffers walk;
+    detail::BacktrackBuffers backtrack;
+};
+
+// Appends every ordering of the positions after the first `placedBefore`
+// (an accepted prefix) to `output`, as GenerateOrderings does, and returns
+// the steps of the backtracking search over them. Lists by the walk that
+// never dead-ends and takes the step counts from StepCountsOf, except after
+// a given prefix and for a handful of positions, where the backtracking
+// walk does both.
+StepCounts ListOrderings(const Relation& relation, int placedBefore, LineSink& output,
+                         ListingBuffers& buffers);
+
+// The step counts of listing every ordering of the relation, without
+// listing anything: from tables over the relation's structure (see
+// step_count_table.h), or by the search itself where those tables would be
+// too large.
+StepCounts StepCountsOf(const Relation& relation);
 
 }  // namespace orderings

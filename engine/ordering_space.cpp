@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/line_block_writer.h"
-#include "engine/position_relation.h"
+#include "engine/position_set.h"
+#include "engine/ready_positions.h"
 #include "engine/relation_structure.h"
 #include "engine/topological_walk.h"
 
@@ -150,13 +151,15 @@ private:
 
 }  // namespace
 
-class OrderingSpace::Impl {
-public:
-    explicit Impl(std::string_view variables)
-        : letters_(variables), relation_(letters_), structure_(letters_) {}
-    virtual ~Impl() = default;
+namespace detail {
 
-    const detail::PositionRelation& Relation() const { return relation_; }
+class OrderingSpaceImpl {
+public:
+    explicit OrderingSpaceImpl(const orderings::Relation& relation)
+        : letters_(relation.Characters()), relation_(relation), structure_(relation) {}
+    virtual ~OrderingSpaceImpl() = default;
+
+    const orderings::Relation& Relation() const { return relation_; }
     virtual mpz_class Count() const = 0;
     // The positions of the ordering at `place`.
     virtual std::vector<int> Path(const mpz_class& place) const = 0;
@@ -171,17 +174,19 @@ public:
     }
 
 protected:
-    const std::string letters_;
-    const detail::PositionRelation relation_;
-    const detail::RelationStructure structure_;
+    const std::string_view letters_;
+    const orderings::Relation& relation_;
+    const RelationStructure structure_;
 };
+
+}  // namespace detail
 
 namespace {
 
 template <class Number>
-class Space final : public OrderingSpace::Impl {
+class Space final : public detail::OrderingSpaceImpl {
 public:
-    explicit Space(std::string_view variables) : Impl(variables) {
+    explicit Space(const orderings::Relation& relation) : OrderingSpaceImpl(relation) {
         const int n = relation_.Size();
         factorial_.push_back(Number(1));
         for (int i = 1; i <= n; ++i) factorial_.push_back(factorial_.back() * Number(i));
@@ -211,8 +216,8 @@ public:
             for (const int p : shape.positions) {
                 shape.predecessors.push_back(
                     static_cast<std::uint32_t>(relation_.PredecessorCount(p)));
-                for (const std::uint32_t s : relation_.Successors(p))
-                    shape.successors[localOf[p]].push_back(localOf[s]);
+                relation_.ForEachSuccessorOf(
+                    p, [&](int s) { shape.successors[localOf[p]].push_back(localOf[s]); });
             }
         }
         count_ = Start().Completions();
@@ -290,17 +295,14 @@ private:
     // k != j of e_k * e_j after it; both factors are whole numbers.
     class Walk {
     public:
-        explicit Walk(const Space& space) : space_(space) { Restart(); }
+        explicit Walk(const Space& space)
+            : space_(space), readyPositions_(space.relation_, waiting_) {
+            Restart();
+        }
 
         // Back to the empty prefix, keeping the memory.
         void Restart() {
-            const int n = space_.relation_.Size();
-            waiting_.resize(n);
-            readyWords_.assign((static_cast<std::size_t>(n) + 63) / 64, 0);
-            for (int p = 0; p < n; ++p) {
-                waiting_[p] = static_cast<std::uint32_t>(space_.relation_.PredecessorCount(p));
-                if (waiting_[p] == 0) readyWords_[p >> 6] |= std::uint64_t{1} << (p & 63);
-            }
+            readyPositions_.Restart();
             freeLeft_ = space_.structure_.FreeCount();
             state_.clear();
             left_.clear();
@@ -331,8 +333,9 @@ private:
             std::fill(known_.begin(), known_.end(), false);
             std::fill(factorKnown_.begin(), factorKnown_.end(), false);
             ready_.clear();
-            for (std::size_t w = 0; w < readyWords_.size(); ++w)
-                for (std::uint64_t bits = readyWords_[w]; bits != 0; bits &= bits - 1)
+            const std::uint64_t* const readyWords = readyPositions_.Ready().Words();
+            for (std::size_t w = 0; w < readyPositions_.Ready().WordCount(); ++w)
+                for (std::uint64_t bits = readyWords[w]; bits != 0; bits &= bits - 1)
                     ready_.push_back(static_cast<int>(w * 64) + std::countr_zero(bits));
             denominator_ = Denominator();
             // others_[k]: the product of every extensions but the k-th.
@@ -375,9 +378,7 @@ private:
         }
 
         void Take(int p) {
-            readyWords_[p >> 6] &= ~(std::uint64_t{1} << (p & 63));
-            for (const std::uint32_t s : space_.relation_.Successors(p))
-                if (--waiting_[s] == 0) readyWords_[s >> 6] |= std::uint64_t{1} << (s & 63);
+            readyPositions_.Take(p);
             const int component = space_.componentOf_[p];
             if (component == kFree) {
                 --freeLeft_;
@@ -407,7 +408,7 @@ private:
 
         const Space& space_;
         std::vector<std::uint32_t> waiting_;
-        std::vector<std::uint64_t> readyWords_;  // the positions that can come next, as bits
+        detail::ReadyPositions<detail::WideSet> readyPositions_;
         std::vector<std::uint64_t> state_;
         std::vector<int> left_;
         std::vector<Number> extensions_;
@@ -517,15 +518,14 @@ private:
     mutable Walk walk_{*this};  // reused by every walk to a place
 };
 
-std::unique_ptr<OrderingSpace::Impl> MakeSpace(std::string_view variables) {
-    if (variables.size() <= kMostPositionsIn128Bits)
-        return std::make_unique<Space<U128>>(variables);
-    return std::make_unique<Space<mpz_class>>(variables);
+std::unique_ptr<detail::OrderingSpaceImpl> MakeSpace(const Relation& relation) {
+    if (relation.Size() <= kMostPositionsIn128Bits) return std::make_unique<Space<U128>>(relation);
+    return std::make_unique<Space<mpz_class>>(relation);
 }
 
 }  // namespace
 
-OrderingSpace::OrderingSpace(std::string_view variables) : impl_(MakeSpace(variables)) {}
+OrderingSpace::OrderingSpace(const Relation& relation) : impl_(MakeSpace(relation)) {}
 OrderingSpace::~OrderingSpace() = default;
 
 mpz_class OrderingSpace::Count() const { return impl_->Count(); }
@@ -542,7 +542,8 @@ void OrderingSpace::Write(const mpz_class& first, std::uint64_t limit, LineSink&
     if (limit == 0 || first < 0 || first >= Count()) return;
     const std::vector<int> start = impl_->Path(first);
     detail::LineBlockWriter out(output);
-    detail::WriteTopologicalOrdersFrom(impl_->Relation(), start, limit, out);
+    detail::WalkBuffers buffers;
+    detail::WriteTopologicalOrdersFrom(impl_->Relation(), start, limit, out, buffers);
     out.Flush();
 }
 

@@ -17,15 +17,21 @@
 
 #include "engine/line_list.h"
 #include "engine/random_bits.h"
+#include "engine/relation.h"
 
 namespace orderings {
 
+namespace detail {
+class OrderingSpaceImpl;
+}  // namespace detail
+
 class OrderingSpace {
 public:
-    // For the current Precedes. Time and memory grow with the number of sets
-    // of positions that can be left at the end of a prefix, counted up to
-    // twins and within components (see engine/relation_structure.h).
-    explicit OrderingSpace(std::string_view variables);
+    // The orderings of `relation`, which must outlive the space. Time and
+    // memory grow with the number of sets of positions that can be left at
+    // the end of a prefix, counted up to twins and within components (see
+    // engine/relation_structure.h).
+    explicit OrderingSpace(const Relation& relation);
     ~OrderingSpace();
     OrderingSpace(const OrderingSpace&) = delete;
     OrderingSpace& operator=(const OrderingSpace&) = delete;
@@ -46,10 +52,8 @@ public:
     // An ordering drawn uniformly from all of them (Count() > 0).
     std::string Draw(RandomBits& random) const;
 
-    class Impl;
-
 private:
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<detail::OrderingSpaceImpl> impl_;
 };
 
 }  // namespace orderings

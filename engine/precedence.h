@@ -1,10 +1,15 @@
 // The precedence relation of the specification being worked on and the two
-// step counters. Program-wide, reset by the run per specification.
+// step counters: program-wide, written by the run and read by
+// GenerateOrderings and the tool's modes, which turn them into a Relation
+// value for everything below.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "engine/relation.h"
+#include "engine/step_counts.h"
 
 namespace orderings {
 
@@ -22,13 +27,6 @@ extern std::int32_t ControllerSteps;
 // character has no cells, so it neither conflicts nor enters a pair.
 constexpr int LetterIndex(char c) { return c >= 'a' && c <= 'z' ? c - 'a' : -1; }
 
-// Precedes for two characters, false when either has no cells.
-inline bool MustPrecede(char x, char y) {
-    const int i = LetterIndex(x);
-    const int j = LetterIndex(y);
-    return i >= 0 && j >= 0 && Precedes[i][j];
-}
-
 void ClearPrecedes();
 // Enters "x before y"; a character outside 'a'..'z' enters nothing.
 void SetPair(char x, char y);
@@ -38,28 +36,18 @@ constexpr std::int32_t WrapAdd(std::int32_t counter, std::uint32_t amount) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + amount);
 }
 
-// What placing `candidate` after the accepted prefix `placed` looks up:
-// whether it is accepted, and how many lookups found no conflict (the first
-// conflict ends the check and is not counted).
-struct Placement {
-    bool accepted = true;
-    std::uint32_t passedLookups = 0;
-};
+// Adds step counts to GeneratorSteps and ControllerSteps.
+void AddToCounters(const StepCounts& steps);
 
-inline Placement CheckPlacement(std::string_view placed, char candidate) {
-    Placement placement;
-    for (const char earlier : placed) {
-        if (MustPrecede(candidate, earlier)) {
-            placement.accepted = false;
-            break;
-        }
-        ++placement.passedLookups;
-    }
-    return placement;
-}
-
-// Whether the last character of `s` may follow all before it: CheckPlacement
-// of it after the rest, with its passed lookups added to ControllerSteps.
+// Whether the last character of `s` may follow all before it, with the
+// lookups that passed added to ControllerSteps.
 bool CanPlaceLast(std::string_view s);
+
+// The current Precedes as a relation among the positions of `variables`:
+// each distinct character one element, a character outside 'a'..'z' in no
+// pair.
+Relation RelationOf(std::string_view variables);
+// The same into `into`, reusing the memory it holds.
+void RelationOf(std::string_view variables, Relation& into);
 
 }  // namespace orderings

@@ -1,83 +1,77 @@
 #include "engine/relation_structure.h"
 
 #include <algorithm>
-#include <array>
 #include <numeric>
 #include <utility>
-
-#include "engine/precedence.h"
 
 namespace orderings::detail {
 
 namespace {
 
-struct LetterGroup {
-    std::vector<int> letters;
+using Element = Relation::Element;
+
+struct ElementGroup {
+    std::vector<Element> elements;
     int positions = 0;
     bool mutual = false;  // meaningful with two positions or more
 };
 
 }  // namespace
 
-RelationStructure::RelationStructure(std::string_view letters)
-    : positions_(static_cast<int>(letters.size())) {
-    std::array<std::vector<int>, kLetters> at;
-    for (int p = 0; p < positions_; ++p) {
-        const int letter = LetterIndex(letters[p]);
-        if (letter >= 0) {
-            at[letter].push_back(p);
-        } else {
-            ++freeCount_;
-        }
+RelationStructure::RelationStructure(const Relation& relation) : positions_(relation.Size()) {
+    const Element elements = relation.Elements();
+    const auto size = [&](Element e) { return relation.PositionsOf(e).size(); };
+    const auto before = [&](Element a, Element b) { return relation.ElementPrecedes(a, b); };
+    // An element is paired when it relates to another position.
+    std::vector<char> paired(elements, 0);
+    for (Element x = 0; x < elements; ++x) {
+        if (size(x) == 0) continue;
+        for (const Element y : relation.SuccessorsOf(x))
+            if (y != x || size(x) >= 2) paired[x] = 1;
+        for (const Element y : relation.PredecessorsOf(x))
+            if (y != x) paired[x] = 1;
+        if (!paired[x]) freeCount_ += static_cast<int>(size(x));
     }
-    const auto present = [&](int letter) { return !at[letter].empty(); };
-    // A letter is free when it is paired with no other position.
-    std::array<bool, kLetters> paired{};
-    for (int x = 0; x < kLetters; ++x) {
-        if (!present(x)) continue;
-        if (at[x].size() >= 2 && Precedes[x][x]) paired[x] = true;
-        for (int y = 0; y < kLetters; ++y)
-            if (y != x && present(y) && (Precedes[x][y] || Precedes[y][x])) paired[x] = true;
-        if (!paired[x]) freeCount_ += static_cast<int>(at[x].size());
-    }
-    // Letters x and y are twins when they agree on every other paired letter
-    // and stand in one relation to each other that also holds inside each.
-    const auto twins = [&](int x, const LetterGroup& group) {
-        const int y = group.letters.front();
-        const bool between = Precedes[x][y];
-        if (Precedes[y][x] != between) return false;
-        if (at[x].size() >= 2 && Precedes[x][x] != between) return false;
+    // Elements x and y are twins when they agree on every other paired
+    // element and stand in one relation to each other that also holds
+    // inside each.
+    const auto twins = [&](Element x, const ElementGroup& group) {
+        const Element y = group.elements.front();
+        const bool between = before(x, y);
+        if (before(y, x) != between) return false;
+        if (size(x) >= 2 && before(x, x) != between) return false;
         if (group.positions >= 2 && group.mutual != between) return false;
-        for (int z = 0; z < kLetters; ++z) {
+        for (Element z = 0; z < elements; ++z) {
             if (z == x || z == y || !paired[z]) continue;
-            if (Precedes[x][z] != Precedes[y][z] || Precedes[z][x] != Precedes[z][y]) return false;
+            if (before(x, z) != before(y, z) || before(z, x) != before(z, y)) return false;
         }
         return true;
     };
-    std::vector<LetterGroup> groups;
-    for (int x = 0; x < kLetters; ++x) {
+    std::vector<ElementGroup> groups;
+    for (Element x = 0; x < elements; ++x) {
         if (!paired[x]) continue;
-        LetterGroup* joined = nullptr;
-        for (LetterGroup& group : groups) {
+        ElementGroup* joined = nullptr;
+        for (ElementGroup& group : groups) {
             if (twins(x, group)) {
                 joined = &group;
                 break;
             }
         }
-        const auto count = static_cast<int>(at[x].size());
+        const auto count = static_cast<int>(size(x));
         if (joined == nullptr) {
-            groups.push_back({{x}, count, count >= 2 && Precedes[x][x]});
+            groups.push_back({{x}, count, count >= 2 && before(x, x)});
         } else {
-            joined->mutual = Precedes[x][joined->letters.front()];
-            joined->letters.push_back(x);
+            joined->mutual = before(x, joined->elements.front());
+            joined->elements.push_back(x);
             joined->positions += count;
         }
     }
-    for (const LetterGroup& group : groups) {
+    for (const ElementGroup& group : groups) {
         PositionClass positionClass;
-        for (const int letter : group.letters)
-            positionClass.positions.insert(positionClass.positions.end(), at[letter].begin(),
-                                           at[letter].end());
+        for (const Element e : group.elements) {
+            const auto at = relation.PositionsOf(e);
+            positionClass.positions.insert(positionClass.positions.end(), at.begin(), at.end());
+        }
         std::sort(positionClass.positions.begin(), positionClass.positions.end());
         positionClass.mutual = group.mutual;
         classes_.push_back(std::move(positionClass));
@@ -86,7 +80,7 @@ RelationStructure::RelationStructure(std::string_view letters)
     precedes_.assign(classCount, 0);
     for (int a = 0; a < classCount; ++a)
         for (int b = 0; b < classCount; ++b)
-            if (a != b && Precedes[groups[a].letters.front()][groups[b].letters.front()])
+            if (a != b && before(groups[a].elements.front(), groups[b].elements.front()))
                 precedes_[a] |= std::uint32_t{1} << b;
     // Components: classes joined either way, found by union of their roots.
     std::vector<int> root(classCount);

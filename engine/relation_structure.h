@@ -1,14 +1,14 @@
 // The positions of a variable string grouped the way counting sees them.
 //
 // A position is free when it must precede no other position and no other
-// must precede it: a character outside 'a'..'z', or a letter in no pair
-// with another position. Free positions are all alike.
+// must precede it: its element is in no pair with another position. Free
+// positions are all alike.
 //
 // The other positions fall into classes of twins: positions that stand in
 // the same relation to every position outside the class, and in one
 // relation among themselves (each must precede the others, or none).
-// Positions of one letter are always twins; letters whose rows and columns
-// of the relation agree share a class. Swapping two twins maps accepted
+// Positions of one element are always twins; elements whose rows and
+// columns of the relation agree share a class. Swapping two twins maps accepted
 // prefixes to accepted prefixes, so a count over sets of positions depends
 // only on how many of each class a set holds.
 //
@@ -18,15 +18,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
+
+#include "engine/relation.h"
 
 namespace orderings::detail {
 
 struct PositionClass {
     std::vector<int> positions;  // ascending
-    // Its positions must precede each other: a letter that stands twice
-    // and is paired with itself. Meaningful with two positions or more.
+    // Its positions must precede each other: an element of two positions or
+    // more that must precede itself.
     bool mutual = false;
 };
 
@@ -44,8 +45,7 @@ struct ComponentShape {
 
 class RelationStructure {
 public:
-    // Reads the current Precedes.
-    explicit RelationStructure(std::string_view letters);
+    explicit RelationStructure(const Relation& relation);
 
     int Positions() const { return positions_; }
     int FreeCount() const { return freeCount_; }

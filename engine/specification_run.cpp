@@ -63,16 +63,11 @@ private:
     std::string line_;
 };
 
-}  // namespace
-
-RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink& log) {
-    return RunSpecifications(input, output, log, [](std::string_view variables, LineSink& out) {
-        GenerateOrderings(variables, {}, out);
-    });
-}
-
-RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
-                             const SpecificationAction& action) {
+// The run itself; finish(variables, output, line) ends each specification
+// once its pairs are in Precedes: it writes what the specification yields
+// and builds its finishing line, if any, in `line`.
+template <class Finish>
+RunOutcome Run(const LineSource& input, LineSink& output, LogSink& log, Finish finish) {
     const std::size_t lines = input.Count();
     if (lines < 2) {
         log.Add("ERROR - Too few lines!");
@@ -106,15 +101,50 @@ RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink&
         for (std::size_t p = 0; p + 1 < constraints.size(); p += 2) {
             SetPair(constraints[p], constraints[p + 1]);
         }
-        action(variables, output);
-        // "controler" is spelled as the log has always spelled it: files
-        // and scripts that read logs match it.
-        (line << "Generating orderings finished. With steps: generator " << GeneratorSteps
-              << "; controler " << ControllerSteps)
-            .AddTo(log);
+        if (finish(variables, output, line)) line.AddTo(log);
     }
     log.RemoveFinalLineBreak();
     return RunOutcome::kCompleted;
+}
+
+// The finishing line with the counters as they stand. "controler" is
+// spelled as the log has always spelled it: files and scripts that read
+// logs match it.
+void FinishingLine(LogLine& line) {
+    line << "Generating orderings finished. With steps: generator " << GeneratorSteps
+         << "; controler " << ControllerSteps;
+}
+
+}  // namespace
+
+RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink& log) {
+    return Run(input, output, log, [](std::string_view variables, LineSink& out, LogLine& line) {
+        GenerateOrderings(variables, {}, out);
+        FinishingLine(line);
+        return true;
+    });
+}
+
+RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
+                             const SpecificationAction& action) {
+    Relation relation;  // kept from one specification to the next
+    return Run(input, output, log, [&](std::string_view variables, LineSink& out, LogLine& line) {
+        RelationOf(variables, relation);
+        const SpecificationEnd end = action(relation, out);
+        switch (end.kind) {
+            case SpecificationEnd::Kind::kSteps:
+                AddToCounters(end.steps);
+                FinishingLine(line);
+                return true;
+            case SpecificationEnd::Kind::kTooLarge:
+                line << "Step counts not computed: a connected part of " << end.partPositions
+                     << " positions is too large for the counting tables.";
+                return true;
+            case SpecificationEnd::Kind::kNoSteps:
+                break;
+        }
+        return false;
+    });
 }
 
 }  // namespace orderings

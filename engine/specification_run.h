@@ -6,13 +6,27 @@
 #include <string_view>
 
 #include "engine/line_list.h"
+#include "engine/relation.h"
+#include "engine/step_counts.h"
 
 namespace orderings {
 
-// What a run does with a specification once its pairs are in Precedes and
-// the counters are zero: given the variable string and the run's output, it
-// leaves in GeneratorSteps and ControllerSteps what the finishing line shows.
-using SpecificationAction = std::function<void(std::string_view variables, LineSink& output)>;
+// How a specification's action ends it: with step counts, which the run
+// adds to the counters and shows in the finishing line; with a connected
+// part too large for the counting tables, which the run says in the log
+// instead; or with no step counts and no finishing line.
+struct SpecificationEnd {
+    enum class Kind { kSteps, kTooLarge, kNoSteps };
+    Kind kind = Kind::kSteps;
+    StepCounts steps;
+    int partPositions = 0;  // kTooLarge: the size of the part
+};
+
+// What a run does with a specification in place of listing it: given the
+// relation of its variables (Precedes as the run filled it) and the run's
+// output.
+using SpecificationAction =
+    std::function<SpecificationEnd(const Relation& relation, LineSink& output)>;
 
 // How a run ended: every specification ran, or an input error (a log line
 // starting "ERROR - ") ended it.

@@ -50,8 +50,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "engine/ordering_generator.h"
 #include "engine/relation_structure.h"
+#include "engine/step_counts.h"
 
 namespace orderings::detail {
 

@@ -4,20 +4,31 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/line_block_writer.h"
-#include "engine/position_relation.h"
+#include "engine/relation.h"
+#include "engine/tail_cache.h"
 
 namespace orderings::detail {
 
+// What a walk keeps from one relation to the next, so that a small one
+// costs no allocation. One walk at a time uses it.
+struct WalkBuffers {
+    TailStore tails;
+    std::vector<std::uint32_t> waiting;
+    std::vector<int> current;
+    std::vector<char> line;
+};
+
 // Writes every arrangement of all positions in which each position stands
 // after its predecessors, in lexicographic order of positions, as lines of
-// their letters. These are exactly the full prefixes the backtracking
+// their characters. These are exactly the full prefixes the backtracking
 // generator accepts, in the order it reaches them. Writes nothing when the
 // relation has a cycle, and one empty line for an empty relation. Any
 // number of positions; the first line comes after work linear in the
 // relation's size.
-void WriteTopologicalOrders(const PositionRelation& relation, LineBlockWriter& out);
+void WriteTopologicalOrders(const Relation& relation, LineBlockWriter& out, WalkBuffers& buffers);
 
 // Tails start short and grow longer once this many lines are written.
 inline constexpr std::uint64_t kLinesBeforeLongTails = std::uint64_t{1} << 22;
@@ -25,8 +36,8 @@ inline constexpr std::uint64_t kLinesBeforeLongTails = std::uint64_t{1} << 22;
 // The same from the ordering whose positions are `start` (a full ordering;
 // empty for the first), at most `limit` lines. `linesBeforeLongTails` lets
 // a test see the longer tails on a short walk.
-void WriteTopologicalOrdersFrom(const PositionRelation& relation, std::span<const int> start,
-                                std::uint64_t limit, LineBlockWriter& out,
+void WriteTopologicalOrdersFrom(const Relation& relation, std::span<const int> start,
+                                std::uint64_t limit, LineBlockWriter& out, WalkBuffers& buffers,
                                 std::uint64_t linesBeforeLongTails = kLinesBeforeLongTails);
 
 }  // namespace orderings::detail

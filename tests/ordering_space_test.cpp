@@ -6,13 +6,13 @@
 
 #include <cmath>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "line_helpers.h"
+#include "random_relations.h"
 
 namespace orderings {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using test_support::PrintTo;
 
 using test_support::AllLines;
-using test_support::SetRelation;
+using test_support::MakeRelation;
 
 mpz_class Factorial(unsigned n) {
     mpz_class f;
@@ -28,9 +28,10 @@ mpz_class Factorial(unsigned n) {
     return f;
 }
 
-std::vector<std::string> Listed(std::string_view variables) {
+std::vector<std::string> Listed(const Relation& relation) {
     MemoryLines lines;
-    GenerateOrderings(variables, "", lines);
+    ListingBuffers buffers;
+    ListOrderings(relation, 0, lines, buffers);
     return AllLines(lines);
 }
 
@@ -44,24 +45,14 @@ std::vector<std::string> Written(const OrderingSpace& space, const mpz_class& fi
 // Small relations with repeated letters, other characters, self-pairs and
 // cycles, listed in full and compared place by place.
 TEST(OrderingSpace, AgreesWithTheListing) {
-    std::mt19937 random(5);
-    const auto pick = [&](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    };
+    test_support::RandomRelations maker(5);
     int withOrderings = 0;
     for (int round = 0; round < 600; ++round) {
-        std::string variables;
-        const int letters = pick(1, 5);
-        const int n = pick(0, 8);
-        for (int i = 0; i < n; ++i)
-            variables +=
-                pick(0, 5) == 0 ? "1;Z"[pick(0, 2)] : static_cast<char>('a' + pick(0, letters - 1));
-        std::string pairs;
-        for (int i = 0, count = pick(0, n + 1); i < 2 * count && n > 0; ++i)
-            pairs += variables[pick(0, n - 1)];
-        SetRelation(pairs);
-        const std::vector<std::string> listed = Listed(variables);
-        const OrderingSpace space(variables);
+        const std::string variables = maker.Variables(8, "1;Z", 6);
+        const std::string pairs = maker.Pairs(variables);
+        const Relation relation = MakeRelation(variables, pairs);
+        const std::vector<std::string> listed = Listed(relation);
+        const OrderingSpace space(relation);
         const std::string context = variables + " / " + pairs;
         ASSERT_EQ(space.Count(), listed.size()) << context;
         if (listed.empty()) continue;
@@ -101,8 +92,8 @@ class PlaceOfNonOrdering : public testing::TestWithParam<NotAnOrdering> {};
 
 TEST_P(PlaceOfNonOrdering, IsNothing) {
     const NotAnOrdering& c = GetParam();
-    SetRelation(c.pairs);
-    EXPECT_FALSE(OrderingSpace(c.variables).PlaceOf(c.word).has_value());
+    const Relation relation = MakeRelation(c.variables, c.pairs);
+    EXPECT_FALSE(OrderingSpace(relation).PlaceOf(c.word).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaceOfNonOrdering,
@@ -125,8 +116,8 @@ class CountOfLargeInputs : public testing::TestWithParam<ClosedForm> {};
 
 TEST_P(CountOfLargeInputs, MatchesItsClosedForm) {
     const ClosedForm& c = GetParam();
-    SetRelation(c.pairs);
-    const OrderingSpace space(c.variables);
+    const Relation relation = MakeRelation(c.variables, c.pairs);
+    const OrderingSpace space(relation);
     EXPECT_EQ(space.Count(), c.count);
     // The last ordering is one, and the place of the first is 0.
     EXPECT_EQ(space.PlaceOf(space.At(0)), mpz_class(0));
@@ -170,8 +161,9 @@ double ChiSquareBound(int degrees) {
 }
 
 TEST(OrderingSpace, DrawsAreUniform) {
-    SetRelation("abdc");  // a before b, d before c: 30 orderings of five letters
-    const OrderingSpace space("abcde");
+    // a before b, d before c: 30 orderings of five letters
+    const Relation relation = MakeRelation("abcde", "abdc");
+    const OrderingSpace space(relation);
     ASSERT_EQ(space.Count(), 30);
     for (const std::uint64_t seed : {1u, 2u, 3u}) {
         RandomBits random(seed);
@@ -187,8 +179,9 @@ TEST(OrderingSpace, DrawsAreUniform) {
 }
 
 TEST(OrderingSpace, DrawsWeighRepeatedWordsByTheOrderingsThatSpellThem) {
-    SetRelation("bc");  // a a b c with b before c: 12 orderings, 6 words twice each
-    const OrderingSpace space("aabc");
+    // a a b c with b before c: 12 orderings, 6 words twice each
+    const Relation relation = MakeRelation("aabc", "bc");
+    const OrderingSpace space(relation);
     ASSERT_EQ(space.Count(), 12);
     RandomBits random(9);
     std::map<std::string, int> seen;
@@ -201,8 +194,8 @@ TEST(OrderingSpace, DrawsWeighRepeatedWordsByTheOrderingsThatSpellThem) {
 }
 
 TEST(OrderingSpace, TheSameSeedDrawsTheSame) {
-    SetRelation("abcdefghij");
-    const OrderingSpace space("abcdefghijklmnopqrstuvwxyz");
+    const Relation relation = MakeRelation("abcdefghijklmnopqrstuvwxyz", "abcdefghij");
+    const OrderingSpace space(relation);
     RandomBits first(42);
     RandomBits second(42);
     RandomBits other(43);

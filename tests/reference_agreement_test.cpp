@@ -2,7 +2,6 @@
 // the same lines in the same order, the same counters, the same log.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "both_relations.h"
@@ -10,7 +9,6 @@
 #include "engine/line_block_writer.h"
 #include "engine/line_list.h"
 #include "engine/ordering_generator.h"
-#include "engine/position_relation.h"
 #include "engine/precedence.h"
 #include "engine/specification_run.h"
 #include "engine/topological_walk.h"
@@ -22,9 +20,9 @@ namespace {
 
 using test_support::PrintTo;
 
-class InputMaker {
+class InputMaker : public test_support::RandomRelations {
 public:
-    explicit InputMaker(unsigned seed) : random_(seed) {}
+    explicit InputMaker(unsigned seed) : RandomRelations(seed) {}
 
     // Several specifications with duplicates, characters outside 'a'..'z',
     // ';', odd lengths, blank lines and blanks around constraints; now and
@@ -33,16 +31,16 @@ public:
         std::string text;
         const int specifications = Pick(0, 3);
         for (int k = 0; k < specifications; ++k) {
-            const std::string variables = Variables();
+            const std::string variables = VariableLine();
             text += variables + Break();
             text += Constraints(variables) + Break();
         }
-        if (Chance(8)) text += Variables() + Break();  // uneven count
+        if (Chance(8)) text += VariableLine() + Break();  // uneven count
         if (Chance(4)) text.erase(text.size() - std::min<std::size_t>(text.size(), 1));
         return text;
     }
 
-    std::string Variables() {
+    std::string VariableLine() {
         static const std::string kExtra = "ABz1;\t\xe9 ";
         std::string v;
         const int n = Pick(0, 7);
@@ -82,12 +80,6 @@ public:
     }
 
     std::string Typed() { return Chance(3) ? (Chance(2) ? "typed" : "typed\r\n") : ""; }
-
-    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-    bool Chance(int oneIn) { return Pick(1, oneIn) == 1; }
-
-private:
-    std::mt19937 random_;
 };
 
 struct RunResult {
@@ -185,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A relation made by `maker`, without the spaces its variable line may have.
 test_support::BothRelations MadeRelation(InputMaker& maker) {
-    std::string variables = maker.Variables();
+    std::string variables = maker.VariableLine();
     std::erase(variables, ' ');
     std::string pairs = maker.Constraints(variables);
     return {std::move(variables), std::move(pairs)};
@@ -197,7 +189,8 @@ TEST(ReferenceAgreement, ExactWalkOnGeneratedRelations) {
         test_support::BothRelations both = MadeRelation(maker);
         MemoryLines fast;
         detail::LineBlockWriter out(fast);
-        const StepCounts steps = detail::BacktrackOrderings(both.variables, "", out);
+        detail::BacktrackBuffers buffers;
+        const StepCounts steps = detail::BacktrackOrderings(both.relation, 0, out, buffers);
         out.Flush();
         ASSERT_EQ(fast.GetText(), both.ReferenceText()) << both;
         ASSERT_EQ(static_cast<std::int32_t>(steps.generator), both.state.generatorSteps);
@@ -214,8 +207,8 @@ TEST(ReferenceAgreement, WalkThatLengthensItsTails) {
         test_support::BothRelations both = MadeRelation(maker);
         MemoryLines fast;
         detail::LineBlockWriter out(fast);
-        detail::WriteTopologicalOrdersFrom(detail::PositionRelation(both.variables), {},
-                                           ~std::uint64_t{0}, out, 300);
+        detail::WalkBuffers buffers;
+        detail::WriteTopologicalOrdersFrom(both.relation, {}, ~std::uint64_t{0}, out, buffers, 300);
         out.Flush();
         ASSERT_EQ(fast.GetText(), both.ReferenceText()) << both;
         if (fast.Count() > 300) ++crossed;

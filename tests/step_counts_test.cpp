@@ -3,7 +3,6 @@
 // subset of positions.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "both_relations.h"
@@ -12,10 +11,12 @@
 #include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
+#include "engine/relation.h"
 #include "engine/relation_structure.h"
 #include "engine/step_count_table.h"
 #include "line_helpers.h"
 #include "literal_engine.h"
+#include "random_relations.h"
 #include "subset_steps.h"
 
 namespace orderings {
@@ -23,51 +24,19 @@ namespace {
 
 using test_support::PrintTo;
 
-// Variable strings and pairs with repeated letters, characters outside
-// 'a'..'z', self-pairs and cycles.
-class RelationMaker {
-public:
-    explicit RelationMaker(unsigned seed) : random_(seed) {}
-
-    std::string Variables(int most) {
-        static const std::string kOthers = "AZ19;%";
-        const int letters = Pick(1, 6);
-        std::string v;
-        const int n = Pick(0, most);
-        for (int i = 0; i < n; ++i) {
-            v += Pick(0, 4) == 0 ? kOthers[Pick(0, static_cast<int>(kOthers.size()) - 1)]
-                                 : static_cast<char>('a' + Pick(0, letters - 1));
-        }
-        return v;
-    }
-
-    std::string Pairs(const std::string& variables) {
-        std::string pairs;
-        if (variables.empty()) return pairs;
-        const int n = Pick(0, static_cast<int>(variables.size()) + 2);
-        for (int i = 0; i < 2 * n; ++i)
-            pairs += variables[Pick(0, static_cast<int>(variables.size()) - 1)];
-        return pairs;
-    }
-
-private:
-    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-    std::mt19937 random_;
-};
-
-test_support::BothRelations MadeRelation(RelationMaker& maker, int most) {
+test_support::BothRelations MadeRelation(test_support::RandomRelations& maker, int most) {
     std::string variables = maker.Variables(most);
     std::string pairs = maker.Pairs(variables);
     return {std::move(variables), std::move(pairs)};
 }
 
 TEST(StepCounts, AgreeWithTheLiteralSearch) {
-    RelationMaker maker(11);
+    test_support::RandomRelations maker(11);
     int compared = 0;
     for (int round = 0; round < 4000; ++round) {
         test_support::BothRelations made = MadeRelation(maker, 12);
         // The literal search costs what it counts: leave out the few big ones.
-        if (StepCountsOf(made.variables).generator > 300000) continue;
+        if (StepCountsOf(made.relation).generator > 300000) continue;
         MemoryLines fast;
         GenerateOrderings(made.variables, "", fast);
         ASSERT_EQ(fast.GetText(), made.ReferenceText()) << made;
@@ -79,10 +48,10 @@ TEST(StepCounts, AgreeWithTheLiteralSearch) {
 }
 
 TEST(StepCounts, AgreeWithAPlainSubsetTable) {
-    RelationMaker maker(12);
+    test_support::RandomRelations maker(12);
     for (int round = 0; round < 300; ++round) {
         const test_support::BothRelations made = MadeRelation(maker, 18);
-        const StepCounts steps = StepCountsOf(made.variables);
+        const StepCounts steps = StepCountsOf(made.relation);
         const literal::Steps plain = literal::SubsetTableSteps(made.state, made.variables);
         ASSERT_EQ(steps.generator, plain.generator) << made;
         ASSERT_EQ(steps.controller, plain.controller) << made;
@@ -91,14 +60,14 @@ TEST(StepCounts, AgreeWithAPlainSubsetTable) {
 
 // Past the largest table the counts come from the search itself.
 TEST(StepCounts, PastTheLargestTableComeFromTheSearch) {
-    const std::string variables = "aabbccdd";
-    test_support::SetRelation("abbccd");
-    const detail::RelationStructure structure(variables);
+    const Relation relation = test_support::MakeRelation("aabbccdd", "abbccd");
+    const detail::RelationStructure structure(relation);
     EXPECT_FALSE(detail::CountSteps(structure, 80).has_value());  // 3^4 = 81 states
     ASSERT_TRUE(detail::CountSteps(structure, 81).has_value());
     MemoryLines nowhere;
     detail::LineBlockWriter out(nowhere);
-    const StepCounts searched = detail::BacktrackOrderings(variables, "", out);
+    detail::BacktrackBuffers buffers;
+    const StepCounts searched = detail::BacktrackOrderings(relation, 0, out, buffers);
     const StepCounts table = *detail::CountSteps(structure, 81);
     EXPECT_EQ(searched.generator, table.generator);
     EXPECT_EQ(searched.controller, table.controller);
@@ -119,8 +88,7 @@ class StepCountsBeyondTheTable : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(StepCountsBeyondTheTable, MatchThePlainSubsetTable) {
     const FixedCase& c = GetParam();
-    test_support::SetRelation(c.pairs);
-    const StepCounts steps = StepCountsOf(c.variables);
+    const StepCounts steps = StepCountsOf(test_support::MakeRelation(c.variables, c.pairs));
     EXPECT_EQ(static_cast<std::int32_t>(steps.generator), c.generator);
     EXPECT_EQ(static_cast<std::int32_t>(steps.controller), c.controller);
 }

@@ -1,5 +1,6 @@
-// A relation entered both into the engine's Precedes and into a state of
-// the literal reference, for the suites that compare the two.
+// A relation entered into the engine's Precedes, made as a value, and
+// entered into a state of the literal reference, for the suites that
+// compare the two.
 #pragma once
 
 #include <ostream>
@@ -9,16 +10,20 @@
 #include "engine/line_list.h"
 #include "line_helpers.h"
 #include "literal_engine.h"
+#include "random_relations.h"
 
 namespace test_support {
 
 struct BothRelations {
     std::string variables;
     std::string pairs;
+    orderings::Relation relation;
     literal::State state;  // counters at zero, like the engine's
 
     BothRelations(std::string variablesGiven, std::string pairsGiven)
-        : variables(std::move(variablesGiven)), pairs(std::move(pairsGiven)) {
+        : variables(std::move(variablesGiven)),
+          pairs(std::move(pairsGiven)),
+          relation(MakeRelation(variables, pairs)) {
         SetRelation(pairs);
         literal::EnterPairs(state, pairs);
     }

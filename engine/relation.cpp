@@ -1,0 +1,151 @@
+#include "engine/relation.h"
+
+#include <algorithm>
+
+namespace orderings {
+
+namespace {
+
+// Up to this many elements the relation keeps a matrix of bits as well.
+constexpr Relation::Element kMostMatrixElements = 1024;
+
+// Lists value(item) of each of `items` grouped by key(item) into `values`,
+// in the order the items come within each group; `begin` gets the offset of
+// each of `groups` groups, and one more for the end.
+template <class Item, class Key, class Value>
+void GroupBy(std::span<const Item> items, Key key, Value value, Relation::Element groups,
+             std::uint32_t* begin, std::uint32_t* values) {
+    for (const Item& item : items) ++begin[key(item)];
+    std::uint32_t sum = 0;
+    for (Relation::Element g = 0; g <= groups; ++g) sum = begin[g] += sum;
+    // Each group's end, counted down as its items are placed from the last.
+    for (std::size_t i = items.size(); i-- > 0;)
+        values[--begin[key(items[i])]] = static_cast<std::uint32_t>(value(i));
+}
+
+}  // namespace
+
+Relation::Relation(std::string characters, std::vector<Element> elementOf, Element elements,
+                   std::span<const ElementPair> pairs)
+    : characters_(std::move(characters)), elements_(elements) {
+    // Pairs of elements without positions are left out.
+    std::vector<char> occupied(elements_, 0);
+    for (const Element e : elementOf) occupied[e] = 1;
+    for (const ElementPair& pair : pairs)
+        if (pair.first < elements_ && pair.second < elements_ && occupied[pair.first] &&
+            occupied[pair.second])
+            pairs_.push_back(pair);
+    Build([&](std::size_t p) { return elementOf[p]; });
+}
+
+void Relation::ElementsOfCharacters(std::string_view characters) {
+    seen_.reset();
+    characters_.assign(characters);
+    elements_ = 0;
+    for (const char character : characters) {
+        const auto c = static_cast<unsigned char>(character);
+        if (!seen_[c]) {
+            seen_[c] = true;
+            elementOfCharacter_[c] = elements_++;
+        }
+    }
+}
+
+void Relation::BuildFromCharacters() {
+    Build([&](std::size_t p) {
+        return elementOfCharacter_[static_cast<unsigned char>(characters_[p])];
+    });
+}
+
+template <class ElementOfPosition>
+void Relation::Build(ElementOfPosition elementOf) {
+    const std::size_t n = characters_.size();
+    const std::size_t groupWords = elements_ + 1;
+    if (!std::is_sorted(pairs_.begin(), pairs_.end())) std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+    const std::size_t pairCount = pairs_.size();
+    rowWords_ = elements_ <= kMostMatrixElements ? (elements_ + 31) / 32 : 0;
+
+    elementOf_ = 0;
+    positionBegin_ = static_cast<Offset>(n);
+    positions_ = static_cast<Offset>(positionBegin_ + groupWords);
+    successorBegin_ = static_cast<Offset>(positions_ + n);
+    successors_ = static_cast<Offset>(successorBegin_ + groupWords);
+    predecessorBegin_ = static_cast<Offset>(successors_ + pairCount);
+    predecessors_ = static_cast<Offset>(predecessorBegin_ + groupWords);
+    matrix_ = static_cast<Offset>(predecessors_ + pairCount);
+    words_.assign(matrix_ + rowWords_ * elements_, 0);
+
+    std::uint32_t* const elements = At(elementOf_);
+    for (std::size_t p = 0; p < n; ++p) elements[p] = elementOf(p);
+    // Positions grouped by element, ascending within each.
+    GroupBy(
+        std::span<const Element>(elements, n), [](Element e) { return e; },
+        [](std::size_t p) { return p; }, elements_, At(positionBegin_), At(positions_));
+    // Sorted by (from, to), so both lists come out ascending.
+    const std::span<const ElementPair> pairs(pairs_);
+    const auto from = [](const ElementPair& pair) { return pair.first; };
+    const auto to = [](const ElementPair& pair) { return pair.second; };
+    GroupBy(
+        pairs, from, [&](std::size_t i) { return pairs[i].second; }, elements_,
+        At(successorBegin_), At(successors_));
+    GroupBy(
+        pairs, to, [&](std::size_t i) { return pairs[i].first; }, elements_,
+        At(predecessorBegin_), At(predecessors_));
+    if (rowWords_ > 0) {
+        std::uint32_t* const matrix = At(matrix_);
+        for (const auto& [a, b] : pairs_) matrix[a * rowWords_ + (b >> 5)] |= 1u << (b & 31);
+    }
+}
+
+bool Relation::SearchedPrecedes(Element a, Element b) const {
+    const std::span<const Element> after = SuccessorsOf(a);
+    return std::binary_search(after.begin(), after.end(), b);
+}
+
+std::uint32_t Relation::PredecessorCount(int p) const {
+    const Element e = ElementOf(p);
+    std::uint32_t count = 0;
+    for (const Element before : PredecessorsOf(e))
+        count += static_cast<std::uint32_t>(PositionsOf(before).size()) - (before == e ? 1 : 0);
+    return count;
+}
+
+bool Relation::HasCycle() const {
+    // Peel off elements whose predecessors are all gone; a cycle never
+    // peels. An element before itself is a cycle of its own positions when
+    // it has two; with one it constrains nothing.
+    std::vector<std::uint32_t> waiting(elements_, 0);
+    std::vector<Element> ready;
+    Element present = 0;
+    for (Element e = 0; e < elements_; ++e) {
+        if (PositionsOf(e).empty()) continue;
+        ++present;
+        for (const Element before : PredecessorsOf(e)) {
+            if (before != e) {
+                ++waiting[e];
+            } else if (PositionsOf(e).size() >= 2) {
+                return true;
+            }
+        }
+        if (waiting[e] == 0) ready.push_back(e);
+    }
+    Element peeled = 0;
+    while (!ready.empty()) {
+        const Element e = ready.back();
+        ready.pop_back();
+        ++peeled;
+        for (const Element after : SuccessorsOf(e))
+            if (after != e && --waiting[after] == 0) ready.push_back(after);
+    }
+    return peeled != present;
+}
+
+Relation RelationOfCharacters(std::string_view characters,
+                              std::span<const std::pair<char, char>> pairs) {
+    Relation relation;
+    relation.AssignCharacters(characters, pairs);
+    return relation;
+}
+
+}  // namespace orderings

@@ -1,0 +1,151 @@
+// The precedence relation among the positions of one specification, as a
+// value: which position must stand before which.
+//
+// Each position spells one character and belongs to one element (a named
+// thing of the input: here a character). The relation is given among
+// elements, so every position of an element relates alike and the value
+// costs memory linear in the positions. Position p must precede position q
+// (p != q) when p's element must precede q's; an element that must precede
+// itself makes its positions precede one another.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orderings {
+
+class Relation {
+public:
+    using Element = std::uint32_t;
+    using ElementPair = std::pair<Element, Element>;  // first must precede second
+
+    // No positions.
+    Relation() = default;
+    // Position p spells characters[p] and belongs to elementOf[p], which is
+    // below `elements`; each pair says one element must precede another.
+    // Repeated pairs count once.
+    Relation(std::string characters, std::vector<Element> elementOf, Element elements,
+             std::span<const ElementPair> pairs);
+
+    // Makes this the relation of `characters` in which each distinct
+    // character is one element and each (x, y) of `pairs` says x must
+    // precede y (a pair of a character that does not occur enters nothing),
+    // reusing the memory this one holds.
+    void AssignCharacters(std::string_view characters,
+                          std::span<const std::pair<char, char>> pairs) {
+        AssignCharacters(characters, [&](auto enter) {
+            for (const auto& [x, y] : pairs) enter(x, y);
+        });
+    }
+    // The same with the pairs given by forEachPair(enter), which calls
+    // enter(x, y) for each.
+    template <class ForEachPair>
+    void AssignCharacters(std::string_view characters, ForEachPair forEachPair) {
+        ElementsOfCharacters(characters);
+        pairs_.clear();
+        forEachPair([this](char x, char y) {
+            const Element from = elementOfCharacter_[static_cast<unsigned char>(x)];
+            const Element to = elementOfCharacter_[static_cast<unsigned char>(y)];
+            if (seen_[static_cast<unsigned char>(x)] && seen_[static_cast<unsigned char>(y)])
+                pairs_.emplace_back(from, to);
+        });
+        BuildFromCharacters();
+    }
+
+    int Size() const { return static_cast<int>(characters_.size()); }
+    // What the positions spell, in order.
+    std::string_view Characters() const { return characters_; }
+
+    Element Elements() const { return elements_; }
+    Element ElementOf(int p) const { return At(elementOf_)[p]; }
+    // The positions of an element, ascending.
+    std::span<const std::uint32_t> PositionsOf(Element e) const {
+        return Slice(positionBegin_, positions_, e);
+    }
+    // The elements `e` must precede, ascending, `e` itself included when it
+    // must precede itself; and those that must precede `e`.
+    std::span<const Element> SuccessorsOf(Element e) const {
+        return Slice(successorBegin_, successors_, e);
+    }
+    std::span<const Element> PredecessorsOf(Element e) const {
+        return Slice(predecessorBegin_, predecessors_, e);
+    }
+    bool ElementPrecedes(Element a, Element b) const {
+        if (rowWords_ > 0) return At(matrix_)[a * rowWords_ + (b >> 5)] >> (b & 31) & 1;
+        return SearchedPrecedes(a, b);
+    }
+
+    // Whether position p must precede position q.
+    bool Precedes(int p, int q) const {
+        return p != q && ElementPrecedes(ElementOf(p), ElementOf(q));
+    }
+    // Calls visit(q) for every position q that position p must precede.
+    template <class Visit>
+    void ForEachSuccessorOf(int p, Visit visit) const {
+        const Element e = ElementOf(p);
+        for (const Element after : SuccessorsOf(e))
+            for (const std::uint32_t q : PositionsOf(after))
+                if (static_cast<int>(q) != p) visit(static_cast<int>(q));
+    }
+    // How many positions must precede position p.
+    std::uint32_t PredecessorCount(int p) const;
+
+    // Whether some position must (through others) precede itself, so that
+    // no ordering exists.
+    bool HasCycle() const;
+
+private:
+    // The characters and an element for each distinct one.
+    void ElementsOfCharacters(std::string_view characters);
+    // Everything else, from the characters' elements and pairs_.
+    void BuildFromCharacters();
+    // Everything from the positions' elements, elementOf(p), and the pairs
+    // in pairs_, each of two elements that have positions.
+    template <class ElementOfPosition>
+    void Build(ElementOfPosition elementOf);
+
+    bool SearchedPrecedes(Element a, Element b) const;
+
+    // Every list is a stretch of one block of words, at these offsets, so
+    // that a small relation costs one allocation and one clearing.
+    using Offset = std::uint32_t;
+    const std::uint32_t* At(Offset offset) const { return words_.data() + offset; }
+    std::uint32_t* At(Offset offset) { return words_.data() + offset; }
+    std::span<const std::uint32_t> Slice(Offset begin, Offset items, Element e) const {
+        const std::uint32_t* const offsets = At(begin);
+        return {At(items) + offsets[e], At(items) + offsets[e + 1]};
+    }
+
+    std::string characters_;
+    Element elements_ = 0;
+    std::vector<std::uint32_t> words_;
+    Offset elementOf_ = 0;         // per position
+    Offset positionBegin_ = 0;     // per element, and one more
+    Offset positions_ = 0;         // by element
+    Offset successorBegin_ = 0;    // per element, and one more
+    Offset successors_ = 0;        // by element
+    Offset predecessorBegin_ = 0;  // per element, and one more
+    Offset predecessors_ = 0;      // by element
+    // Rows of bits, element by element, while the elements are few enough
+    // for the square to be small (rowWords_ > 0); else the sorted lists are
+    // searched.
+    Offset matrix_ = 0;
+    std::size_t rowWords_ = 0;
+    std::vector<ElementPair> pairs_;  // sorted, each once
+    // While characters are assigned: the element of each character seen.
+    std::array<Element, 256> elementOfCharacter_;
+    std::bitset<256> seen_;
+};
+
+// A new relation by Relation::AssignCharacters.
+Relation RelationOfCharacters(std::string_view characters,
+                              std::span<const std::pair<char, char>> pairs);
+
+}  // namespace orderings

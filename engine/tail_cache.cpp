@@ -1,0 +1,196 @@
+#include "engine/tail_cache.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "engine/fibonacci_hash.h"
+#include "engine/position_set.h"
+#include "engine/ready_positions.h"
+
+namespace orderings::detail {
+
+namespace {
+
+// With a one-byte line end, a record of 16 bytes.
+constexpr int kMostTailPositions = kMostLocalPositions;
+constexpr std::size_t kMostSlots = 4096;
+// Each slot that holds a tail has room for its records in one pool, taken
+// when it is first filled, as much as the tail needs: memory grows with the
+// tails there are. Past this bound the cache starts again empty.
+constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
+// A pool kept for the next walk up to this size; a larger one is given back.
+constexpr std::size_t kKeptRecordBytes = std::size_t{16} << 20;
+
+// The positions of the lexicographically first ordering, in its order.
+template <class Set>
+std::vector<int> FirstOrdering(const Relation& relation) {
+    std::vector<std::uint32_t> waiting;
+    ReadyPositions<Set> ready(relation, waiting);
+    std::vector<int> order;
+    order.reserve(relation.Size());
+    while (static_cast<int>(order.size()) < relation.Size()) {
+        const int p = ready.Ready().FirstFrom(0);
+        order.push_back(p);
+        ready.Take(p);
+    }
+    return order;
+}
+
+std::vector<int> FirstOrdering(const Relation& relation) {
+    if (relation.Size() <= NarrowSet::kMaxPositions) return FirstOrdering<NarrowSet>(relation);
+    return FirstOrdering<WideSet>(relation);
+}
+
+}  // namespace
+
+TailPlan PlanTails(const Relation& relation, std::size_t lineEndBytes, std::size_t tailLines) {
+    const int n = relation.Size();
+    const int longest =
+        std::min(n, static_cast<int>(std::min<std::size_t>(kMostTailPositions, 16 - lineEndBytes)));
+    const std::vector<int> first = FirstOrdering(relation);
+    TailPlan plan;
+    plan.lines = tailLines;
+    plan.length = 1;
+    for (int length = 2; length <= longest; ++length) {
+        const LocalRelation local = LocalRelationOf(relation, first.data() + n - length, length);
+        std::size_t orders = 0;
+        ForEachOrder(local, [&](const int*) { return ++orders <= tailLines; });
+        if (orders > tailLines) break;
+        plan.length = length;
+    }
+    plan.recordBytes = static_cast<std::size_t>(plan.length) + lineEndBytes <= 8 ? 8 : 16;
+    // Slots for four times the sets of last positions there can be, so that
+    // few collide, within the cache's bytes.
+    double sets = 0;
+    double choose = 1;  // C(n, k) for k = 1 .. length
+    for (int k = 1; k <= plan.length; ++k) {
+        choose = choose * (n - k + 1) / k;
+        sets += choose;
+    }
+    const std::size_t most = std::min(kMostSlots, kCacheBytes / (tailLines * plan.recordBytes));
+    while (plan.slots < most && static_cast<double>(plan.slots) < 4 * sets) plan.slots *= 2;
+    return plan;
+}
+
+std::size_t PlaceInTail(const Relation& relation, const int* left, int size, const int* rest) {
+    std::array<int, kMostTailPositions> wanted{};
+    for (int j = 0; j < size; ++j)
+        wanted[j] = static_cast<int>(std::find(left, left + size, rest[j]) - left);
+    std::size_t place = 0;
+    ForEachOrder(LocalRelationOf(relation, left, size), [&](const int* order) {
+        if (std::equal(order, order + size, wanted.begin())) return false;
+        ++place;
+        return true;
+    });
+    return place;
+}
+
+TailCache::TailCache(TailStore& store, const Relation& relation, std::string_view lineEnd,
+                     std::size_t keyWords, std::size_t tailLines)
+    : store_(store),
+      relation_(relation),
+      lineEnd_(lineEnd),
+      keyWords_(keyWords),
+      plan_(PlanTails(relation, lineEnd.size(), tailLines)) {
+    Empty();
+}
+
+TailCache::~TailCache() {
+    if (store_.recordCapacity > kKeptRecordBytes) {
+        store_.records.reset();
+        store_.recordCapacity = 0;
+    }
+}
+
+void TailCache::Replan(std::size_t tailLines) {
+    plan_ = PlanTails(relation_, lineEnd_.size(), tailLines);
+    Empty();
+}
+
+void TailCache::Empty() {
+    store_.counts.assign(plan_.slots, 0);
+    store_.keys.resize(plan_.slots * keyWords_);
+    store_.roomAt.assign(plan_.slots, 0);
+    store_.roomFor.assign(plan_.slots, 0);
+    store_.recordsUsed = 0;
+    store_.patterns.clear();
+}
+
+TailCache::Tail TailCache::Find(const std::uint64_t* placed) {
+    std::uint64_t key = placed[0];
+    for (std::size_t i = 1; i < keyWords_; ++i) key = key * kGoldenRatio64 ^ placed[i];
+    const std::size_t slot = FibonacciSlot(key, std::countr_zero(plan_.slots));
+    std::uint64_t* const held = store_.keys.data() + slot * keyWords_;
+    std::uint32_t& count = store_.counts[slot];
+    const std::size_t keyBytes = keyWords_ * sizeof(std::uint64_t);
+    if (count == 0 || std::memcmp(held, placed, keyBytes) != 0) {
+        std::memcpy(held, placed, keyBytes);
+        count = Fill(slot, placed);
+    }
+    return {count, count == kOversize ? nullptr : RecordsOf(slot)};
+}
+
+char* TailCache::RoomFor(std::size_t slot, std::size_t count) {
+    if (store_.roomFor[slot] >= count) return RecordsOf(slot);
+    const std::size_t bytes = count * plan_.recordBytes;
+    if (store_.recordsUsed + bytes > kCacheBytes) {
+        // Full: every other slot lets its tail go.
+        std::fill(store_.counts.begin(), store_.counts.end(), 0);
+        std::fill(store_.roomFor.begin(), store_.roomFor.end(), 0);
+        store_.recordsUsed = 0;
+    }
+    if (store_.recordsUsed + bytes > store_.recordCapacity) {
+        const std::size_t capacity =
+            std::max(store_.recordsUsed + bytes, 2 * store_.recordCapacity);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (store_.recordsUsed > 0)
+            std::memcpy(grown.get(), store_.records.get(), store_.recordsUsed);
+        store_.records = std::move(grown);
+        store_.recordCapacity = capacity;
+    }
+    store_.roomAt[slot] = store_.recordsUsed;
+    store_.roomFor[slot] = static_cast<std::uint32_t>(count);
+    store_.recordsUsed += bytes;
+    return RecordsOf(slot);
+}
+
+std::uint32_t TailCache::Fill(std::size_t slot, const std::uint64_t* placed) {
+    std::array<int, kMostTailPositions> left{};
+    int size = 0;
+    for (int p = 0; p < relation_.Size(); ++p)
+        if (!(placed[p >> 6] >> (p & 63) & 1)) left[size++] = p;
+    const OrderPattern& pattern = PatternOf(LocalRelationOf(relation_, left.data(), size));
+    if (pattern.oversize) return kOversize;
+    const std::size_t count = pattern.orders.size() / static_cast<std::size_t>(size);
+    char* const records = RoomFor(slot, count);
+    const std::string_view letters = relation_.Characters();
+    std::array<char, 16> record{};
+    std::memcpy(record.data() + size, lineEnd_.data(), lineEnd_.size());
+    const std::uint8_t* order = pattern.orders.data();
+    for (std::size_t i = 0; i < count; ++i, order += size) {
+        for (int j = 0; j < size; ++j) record[j] = letters[left[order[j]]];
+        std::memcpy(records + i * plan_.recordBytes, record.data(), plan_.recordBytes);
+    }
+    return static_cast<std::uint32_t>(count);
+}
+
+const OrderPattern& TailCache::PatternOf(const LocalRelation& local) {
+    const std::string key(reinterpret_cast<const char*>(local.predecessors.data()),
+                          static_cast<std::size_t>(local.size) * sizeof(std::uint16_t));
+    const auto [at, added] = store_.patterns.try_emplace(key);
+    OrderPattern& pattern = at->second;
+    if (added) {
+        std::size_t count = 0;
+        pattern.oversize = !ForEachOrder(local, [&](const int* order) {
+            if (count++ == plan_.lines) return false;
+            pattern.orders.insert(pattern.orders.end(), order, order + local.size);
+            return true;
+        });
+        if (pattern.oversize) std::vector<std::uint8_t>().swap(pattern.orders);
+    }
+    return pattern;
+}
+
+}  // namespace orderings::detail
