@@ -68,7 +68,7 @@ QList<std::uint32_t> Values(xcb_connection_t* connection, xcb_window_t window, x
 // Qt learns an X11 window's frame only once the window manager has
 // reparented the mapped window; until then it takes the frame to be empty.
 // A window manager that supports _NET_REQUEST_FRAME_EXTENTS tells it before.
-QMargins FrameFromWindowManager(QWidget* window) {
+QMargins FrameFromWindowManager(QWindow* window) {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
     if (connection == nullptr) return {};
@@ -105,19 +105,18 @@ QMargins FrameFromWindowManager(QWidget* window) {
 
 #else
 
-QMargins FrameFromWindowManager(QWidget*) { return {}; }
+QMargins FrameFromWindowManager(QWindow*) { return {}; }
 
 #endif
 
 }  // namespace
 
-QMargins FrameBeforeMapping(QWidget* window) {
+QMargins FrameBeforeMapping(QWindow* window) {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         return FrameFromWindowManager(window);
     }
     // Elsewhere (offscreen among them) the platform window knows its frame.
-    window->winId();
-    return window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+    return window->frameMargins();
 }
 
 }  // namespace platform

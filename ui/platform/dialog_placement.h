@@ -10,6 +10,7 @@
 
 class QScreen;
 class QWidget;
+class QWindow;
 
 namespace platform {
 
@@ -21,11 +22,11 @@ QPoint PlacedTopLeft(const QRect& available, const QSize& size);
 // primary one.
 QScreen* ScreenForDialog(const QWidget* mainWindow);
 
-// The frame that is going to be put around the top-level `window`, known
-// before the window is first shown: from the platform window, or on X11
-// from a window manager that answers _NET_REQUEST_FRAME_EXTENTS. Empty
-// where it is known only once the window is mapped. Creates the native
-// window where it asks it.
-QMargins FrameBeforeMapping(QWidget* window);
+// The frame that is going to be put around `window`, a top-level widget's
+// platform window that is created (QWidget::create) but not yet shown:
+// from the platform window, or on X11 from a window manager that answers
+// _NET_REQUEST_FRAME_EXTENTS. Empty where it is known only once the window
+// is mapped.
+QMargins FrameBeforeMapping(QWindow* window);
 
 }  // namespace platform

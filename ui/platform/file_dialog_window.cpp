@@ -68,7 +68,11 @@ void FileDialogWindow::setVisible(bool visible) {
         // The size Qt would show it at; placed before it is mapped, by the
         // frame the window manager says it will add where it can say so.
         if (!testAttribute(Qt::WA_Resized)) adjustSize();
-        placedBy_ = FrameBeforeMapping(this);
+        // create(), not winId(): winId() marks the dialog a native window,
+        // and Qt then gives each control of the window it belongs to a
+        // native window of its own.
+        create();
+        placedBy_ = FrameBeforeMapping(windowHandle());
         PlaceFrame(placedBy_);
     }
     QFileDialog::setVisible(visible);
