@@ -117,7 +117,7 @@ void OutputToDevNull(benchmark::State& state) {
 
 SpecificationEnd WriteTheOrdering(const Relation& relation, LineSink& output) {
     output.Add(relation.Characters());
-    return {};
+    return SpecificationEnd::Counted({});
 }
 
 // The tool's input, output and log (both to /dev/null) around a run.

@@ -56,10 +56,10 @@ orderings::RunOutcome Run(const orderings::LineSource& input, orderings::cli::To
         cli::ProgressLine progress(STDERR_FILENO);
         cli::ProgressSink output(streams.Output(), progress);
         cli::ErasingLog log(streams.Log(), progress);
-        cli::ModeAction action(options, &progress);
+        cli::ModeAction action(options, &progress, [&streams] { streams.Output().Flush(); });
         return RunSpecifications(input, output, log, std::ref(action));
     }
-    cli::ModeAction action(options, nullptr);
+    cli::ModeAction action(options, nullptr, [&streams] { streams.Output().Flush(); });
     return RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
 }
 

@@ -44,8 +44,9 @@ std::uint64_t FreshSeed() {
     return static_cast<std::uint64_t>(device()) << 32 | device();
 }
 
-ModeAction::ModeAction(const Options& options, ProgressLine* progress)
-    : options_(options), progress_(progress) {
+ModeAction::ModeAction(const Options& options, ProgressLine* progress,
+                       std::function<void()> flushOutput)
+    : options_(options), progress_(progress), flushOutput_(std::move(flushOutput)) {
     if (options.mode == Mode::kRandom) random_.emplace(options.seed ? *options.seed : FreshSeed());
 }
 
@@ -56,7 +57,13 @@ SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& outp
             // about what counting costs.
             const ProgressScope scope(progress_, relation, output,
                                       [&relation] { return OrderingSpace(relation).Count(); });
-            return {.steps = ListOrderings(relation, 0, output, buffers_)};
+            if (options_.noSteps) {
+                WriteOrderings(relation, output, buffers_);
+                return SpecificationEnd::NoSteps();
+            }
+            // As the window lists: the search itself counts the steps of a
+            // part too large for the tables.
+            return SpecificationEnd::Counted(ListOrderings(relation, 0, output, buffers_));
         }
         case Mode::kCount:
             output.Add(OrderingSpace(relation).Count().get_str());
@@ -74,8 +81,16 @@ SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& outp
             Draw(relation, output);
             break;
     }
-    // The counters as the listing would leave them, without listing.
-    return {.steps = StepCountsOf(relation)};
+    return Steps(relation);
+}
+
+SpecificationEnd ModeAction::Steps(const Relation& relation) const {
+    if (options_.noSteps) return SpecificationEnd::NoSteps();
+    // The answer is out before the counts, which may take a while.
+    flushOutput_();
+    const TabledSteps tabled = TabledStepCounts(relation);
+    if (!tabled.steps) return SpecificationEnd::TooLarge(tabled.partBeyond);
+    return SpecificationEnd::Counted(*tabled.steps);
 }
 
 void ModeAction::Slice(const Relation& relation, LineSink& output) {

@@ -2,6 +2,7 @@
 // listing; the step counters are left as a full listing leaves them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -18,18 +19,23 @@ namespace orderings::cli {
 class ModeAction {
 public:
     // `progress`, when not null, is told about every writing of orderings:
-    // the listing, a slice, the draws.
-    ModeAction(const Options& options, ProgressLine* progress);
+    // the listing, a slice, the draws. `flushOutput` hands what the output
+    // holds to its reader, before step counts are worked out.
+    ModeAction(const Options& options, ProgressLine* progress, std::function<void()> flushOutput);
 
     // A SpecificationAction.
     SpecificationEnd operator()(const Relation& relation, LineSink& output);
 
 private:
+    // How a mode ends its specification: its step counts as a listing
+    // gives them, when the tables hold them and they are asked for.
+    SpecificationEnd Steps(const Relation& relation) const;
     void Slice(const Relation& relation, LineSink& output);
     void Draw(const Relation& relation, LineSink& output);
 
     const Options& options_;
     ProgressLine* const progress_;
+    const std::function<void()> flushOutput_;
     // One stream for the whole run, from the seed.
     std::optional<RandomBits> random_;
     ListingBuffers buffers_;

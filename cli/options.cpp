@@ -71,7 +71,8 @@ constexpr std::string_view kSeparator = "--";
 
 std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
-constexpr std::string_view kFlags[] = {"--crlf", "--help", "--count", "--no-progress"};
+constexpr std::string_view kFlags[] = {"--crlf", "--help", "--count", "--no-progress",
+                                       "--no-steps"};
 
 // The options that take a value, in the order of Options' fields.
 constexpr std::string_view kFrom = "--from";
@@ -186,6 +187,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     app.add_flag("--crlf", options.crlf)->disable_flag_override();
     app.add_flag("-h,--help", options.help)->disable_flag_override();
     app.add_flag("--no-progress", noProgress)->disable_flag_override();
+    app.add_flag("--no-steps", options.noSteps)->disable_flag_override();
     CLI::Option* const count = app.add_flag("--count")->disable_flag_override();
     // Values are taken as text and read here, to name what is wrong with them.
     CLI::Option* const fromOption = app.add_option(std::string(kFrom), from);

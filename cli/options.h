@@ -24,6 +24,8 @@ struct Options {
     bool help = false;
     // --no-progress clears it.
     bool progress = true;
+    // --no-steps: no step counts and no finishing line.
+    bool noSteps = false;
     Mode mode = Mode::kList;
     // kSlice: the 0-based place of the first ordering (K - 1), and at most
     // how many; no limit when absent.

@@ -19,8 +19,14 @@ public:
 
 }  // namespace
 
+TabledSteps TabledStepCounts(const Relation& relation) {
+    const detail::RelationStructure structure(relation);
+    if (const int part = detail::PartBeyondTables(structure); part != 0) return {{}, part};
+    return {detail::CountSteps(structure), 0};
+}
+
 StepCounts StepCountsOf(const Relation& relation) {
-    if (const auto steps = detail::CountSteps(detail::RelationStructure(relation))) return *steps;
+    if (const TabledSteps tabled = TabledStepCounts(relation); tabled.steps) return *tabled.steps;
     // A component too large for a table: the search itself, with nothing
     // written.
     DiscardingSink nowhere;
@@ -47,6 +53,12 @@ StepCounts ListOrderings(const Relation& relation, int placedBefore, LineSink& o
     }
     if (!search) steps = StepCountsOf(relation);
     return steps;
+}
+
+void WriteOrderings(const Relation& relation, LineSink& output, ListingBuffers& buffers) {
+    detail::LineBlockWriter out(output, buffers.block);
+    detail::WriteTopologicalOrders(relation, out, buffers.walk);
+    out.Flush();
 }
 
 void GenerateOrderings(std::string_view remaining, std::string_view prefix, LineSink& output) {

@@ -3,6 +3,7 @@
 // with the search's two step counts.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "engine/backtracking_walk.h"
@@ -42,10 +43,22 @@ struct ListingBuffers {
 StepCounts ListOrderings(const Relation& relation, int placedBefore, LineSink& output,
                          ListingBuffers& buffers);
 
+// Appends every ordering of the relation to `output`, as ListOrderings
+// does, without working out any step counts.
+void WriteOrderings(const Relation& relation, LineSink& output, ListingBuffers& buffers);
+
 // The step counts of listing every ordering of the relation, without
 // listing anything: from tables over the relation's structure (see
 // step_count_table.h), or by the search itself where those tables would be
-// too large.
+// too large, however long that takes.
 StepCounts StepCountsOf(const Relation& relation);
+
+// The step counts from the tables alone: the counts, or the positions of a
+// connected part too large for the tables.
+struct TabledSteps {
+    std::optional<StepCounts> steps;
+    int partBeyond = 0;
+};
+TabledSteps TabledStepCounts(const Relation& relation);
 
 }  // namespace orderings

@@ -17,7 +17,10 @@ public:
     // Nothing placed. `waiting` is storage kept by the caller from one use
     // to the next.
     ReadyPositions(const Relation& relation, std::vector<std::uint32_t>& waiting)
-        : relation_(relation), waiting_(waiting), ready_(relation.Size()), placed_(relation.Size()) {
+        : relation_(relation),
+          waiting_(waiting),
+          ready_(relation.Size()),
+          placed_(relation.Size()) {
         Start();
     }
 
@@ -38,7 +41,8 @@ public:
         const Relation::Element e = relation_.ElementOf(p);
         for (const Relation::Element after : relation_.SuccessorsOf(e))
             if (after != e && --waiting_[after] == 0)
-                for (const std::uint32_t q : relation_.PositionsOf(after)) ready_.Set(static_cast<int>(q));
+                for (const std::uint32_t q : relation_.PositionsOf(after))
+                    ready_.Set(static_cast<int>(q));
     }
 
     // Undoes the latest Take still in force, which placed p.
@@ -46,7 +50,8 @@ public:
         const Relation::Element e = relation_.ElementOf(p);
         for (const Relation::Element after : relation_.SuccessorsOf(e))
             if (after != e && waiting_[after]++ == 0)
-                for (const std::uint32_t q : relation_.PositionsOf(after)) ready_.Reset(static_cast<int>(q));
+                for (const std::uint32_t q : relation_.PositionsOf(after))
+                    ready_.Reset(static_cast<int>(q));
         ready_.Set(p);
         placed_.Reset(p);
     }
@@ -59,7 +64,8 @@ private:
                 if (before != e)
                     waiting_[e] += static_cast<std::uint32_t>(relation_.PositionsOf(before).size());
             if (waiting_[e] == 0)
-                for (const std::uint32_t p : relation_.PositionsOf(e)) ready_.Set(static_cast<int>(p));
+                for (const std::uint32_t p : relation_.PositionsOf(e))
+                    ready_.Set(static_cast<int>(p));
         }
     }
 

@@ -87,11 +87,11 @@ void Relation::Build(ElementOfPosition elementOf) {
     const auto from = [](const ElementPair& pair) { return pair.first; };
     const auto to = [](const ElementPair& pair) { return pair.second; };
     GroupBy(
-        pairs, from, [&](std::size_t i) { return pairs[i].second; }, elements_,
-        At(successorBegin_), At(successors_));
+        pairs, from, [&](std::size_t i) { return pairs[i].second; }, elements_, At(successorBegin_),
+        At(successors_));
     GroupBy(
-        pairs, to, [&](std::size_t i) { return pairs[i].first; }, elements_,
-        At(predecessorBegin_), At(predecessors_));
+        pairs, to, [&](std::size_t i) { return pairs[i].first; }, elements_, At(predecessorBegin_),
+        At(predecessors_));
     if (rowWords_ > 0) {
         std::uint32_t* const matrix = At(matrix_);
         for (const auto& [a, b] : pairs_) matrix[a * rowWords_ + (b >> 5)] |= 1u << (b & 31);

@@ -20,6 +20,10 @@ struct SpecificationEnd {
     Kind kind = Kind::kSteps;
     StepCounts steps;
     int partPositions = 0;  // kTooLarge: the size of the part
+
+    static SpecificationEnd Counted(const StepCounts& steps) { return {Kind::kSteps, steps, 0}; }
+    static SpecificationEnd TooLarge(int part) { return {Kind::kTooLarge, {}, part}; }
+    static SpecificationEnd NoSteps() { return {Kind::kNoSteps, {}, 0}; }
 };
 
 // What a run does with a specification in place of listing it: given the

@@ -55,11 +55,17 @@
 
 namespace orderings::detail {
 
-// Largest table of one component, in states (8 bytes each).
-inline constexpr std::size_t kMaxTableStates = std::size_t{1} << 26;
+// Largest table of one component, in states: about what one core fills in
+// ten seconds. Memory grows with the table's largest layers (see
+// component_table.h).
+inline constexpr std::size_t kMaxTableStates = std::size_t{1} << 30;
+
+// The positions of the first component that needs a table of more than
+// `maxStates`, or 0 when every one fits.
+int PartBeyondTables(const RelationStructure& structure, std::size_t maxStates = kMaxTableStates);
 
 // Both step counts, or nothing when some component needs a table of more
-// than `maxStates`. Time and memory grow with the largest component's states.
+// than `maxStates`. Time grows with the states of the components' tables.
 std::optional<StepCounts> CountSteps(const RelationStructure& structure,
                                      std::size_t maxStates = kMaxTableStates);
 

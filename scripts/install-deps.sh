@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev libqscintilla2-qt6-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev clang-format
-  libgmp-dev pkg-config
+  libgmp-dev libtbb-dev pkg-config
   desktop-file-utils dpkg-dev
   xvfb xauth openbox x11-xserver-utils
 )

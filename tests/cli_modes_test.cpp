@@ -193,6 +193,53 @@ TEST_P(EveryMode, KeepsTheLogAndTheStatusAndTakesCrLf) {
     EXPECT_EQ(withCrLf.status, 1);
     EXPECT_EQ(withCrLf.err, listing.err);
     EXPECT_EQ(withCrLf.out, WithCrLf(result.out));
+
+    // --no-steps: the same answers, the log without its finishing lines.
+    std::vector<std::string> noSteps = GetParam().args;
+    noSteps.push_back("--no-steps");
+    const ToolResult withoutSteps = Run(noSteps, kThreeSpecifications);
+    EXPECT_EQ(withoutSteps.status, 1);
+    std::string logWithoutSteps;
+    for (const std::string& line : Lines(listing.err))
+        if (!line.starts_with("Generating orderings finished.")) logWithoutSteps += line + "\n";
+    EXPECT_EQ(withoutSteps.err, logWithoutSteps);
+    if (GetParam().out) {
+        EXPECT_EQ(withoutSteps.out, *GetParam().out);
+    } else {
+        EXPECT_EQ(Lines(withoutSteps.out).size(), 6u);
+    }
+}
+
+// A connected part of 40 positions is beyond the counting tables: each mode
+// answers and says so in place of the finishing line, and the next
+// specification runs as usual.
+TEST_F(Tool, ModesSayWhenTheStepCountsAreBeyondTheTables) {
+    const std::string input =
+        "g u c n x c m m v d s e f e r x n p c z u u c u s a z d c u x d z e z a u r g g\n"
+        "ar sm ue gv gu av fe ce av du dz du sm un fn xm ae ae xd gr xp nm ad sr cu\n"
+        "ab\nab\n";
+    const std::string log =
+        "Starting new specification [gucnxcmmvdseferxnpczuucusazdcuxdzezaurgg] with 40 "
+        "variables.\n"
+        "Step counts not computed: a connected part of 40 positions is too large for the "
+        "counting tables.\n"
+        "Starting new specification [ab] with 2 variables.\n"
+        "Generating orderings finished. With steps: generator 4; controler 1\n";
+    // Each mode with the last line it writes, the second specification's.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> modes = {
+        {{"--count"}, "1"},
+        {{"--limit", "1"}, "ab"},
+        {{"--from", "1", "--limit", "1"}, "ab"},
+        {{"--rank", "ab"}, "1"},
+        {{"--random", "2", "--seed", "3"}, "ab"}};
+    for (const auto& [args, last] : modes) {
+        const ToolResult result = Run(args, input);
+        EXPECT_EQ(result.status, 0) << args[0];
+        EXPECT_EQ(result.err, log) << args[0];
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_FALSE(lines.empty()) << args[0];
+        EXPECT_EQ(lines.back(), last) << args[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EveryMode, testing::ValuesIn(kModes), test_support::RowName());

@@ -2,6 +2,7 @@
 // positions, against the literal search and against a plain table over every
 // subset of positions.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <string>
 
@@ -58,6 +59,39 @@ TEST(StepCounts, AgreeWithAPlainSubsetTable) {
     }
 }
 
+// Sparse connected relations, where many positions may come last in a set,
+// some with a letter written twice, against the plain table.
+TEST(StepCounts, SparseRelationsAgreeWithAPlainSubsetTable) {
+    using Shape = test_support::RandomRelations::Shape;
+    test_support::RandomRelations maker(13);
+    const std::string letters = "abcdefghijklmnopqrstuv";
+    for (const Shape shape : {Shape::kTree, Shape::kBipartite, Shape::kSparse}) {
+        for (const int twice : {0, 1}) {
+            std::string pairs = maker.Connected(shape, letters);
+            std::erase(pairs, ' ');
+            std::string variables = letters;
+            variables.insert(variables.begin() + 5, twice, variables[11]);
+            const test_support::BothRelations made(variables, pairs);
+            const StepCounts steps = StepCountsOf(made.relation);
+            const literal::Steps plain = literal::SubsetTableSteps(made.state, made.variables);
+            ASSERT_EQ(steps.generator, plain.generator) << made;
+            ASSERT_EQ(steps.controller, plain.controller) << made;
+        }
+    }
+}
+
+// Large tables are made on all cores: the counts are those of one.
+TEST(StepCounts, OneThreadAndManyAgree) {
+    const Relation relation = test_support::MakeRelation("abcdefghijklmnopqrstuvwxyzab",
+                                                         "ajbkcldmenfogphqirjsktlumvnwoxpyqzra");
+    StepCounts alone;
+    {
+        const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        alone = StepCountsOf(relation);
+    }
+    EXPECT_EQ(StepCountsOf(relation), alone);
+}
+
 // Past the largest table the counts come from the search itself.
 TEST(StepCounts, PastTheLargestTableComeFromTheSearch) {
     const Relation relation = test_support::MakeRelation("aabbccdd", "abbccd");
@@ -95,18 +129,29 @@ TEST_P(StepCountsBeyondTheTable, MatchThePlainSubsetTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepCountsBeyondTheTable,
-    testing::Values(FixedCase{"ChainOf21AndSixOthers", "abcdefghijklmnopqrstu123456",
-                              "abbccddeeffgghhiijjkkllmmnnooppqqrrssttu", -497754275, -1953796698},
-                    FixedCase{"ChainOfFourteenDoubledLetters", "aabbccddeeffgghhiijjkkllmmnn",
-                              "abbccddeeffgghhiijjkkllmmn", 172433384, 29816564},
-                    FixedCase{"ChainOf26AndThreeOthers", "abcdefghijklmnopqrstuvwxyz123",
-                              "abbccddeeffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyz", 1455238380,
-                              -1046367918},
-                    FixedCase{"TwoComponentsOfTripledLettersAndSevenOthers",
-                              "aaabbbcccdddeeefffggg1234567", "abbcdeeffg", 1143077716,
-                              -1193698573},
-                    FixedCase{"ThreeSelfPairedAmongTwentyFive", "abcdefghijklmnopqrstuvwxyzaa",
-                              "aabcdefa", -2041076726, -1763628847}),
+    testing::Values(
+        FixedCase{"ChainOf21AndSixOthers", "abcdefghijklmnopqrstu123456",
+                  "abbccddeeffgghhiijjkkllmmnnooppqqrrssttu", -497754275, -1953796698},
+        FixedCase{"ChainOfFourteenDoubledLetters", "aabbccddeeffgghhiijjkkllmmnn",
+                  "abbccddeeffgghhiijjkkllmmn", 172433384, 29816564},
+        FixedCase{"ChainOf26AndThreeOthers", "abcdefghijklmnopqrstuvwxyz123",
+                  "abbccddeeffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyz", 1455238380, -1046367918},
+        FixedCase{"TwoComponentsOfTripledLettersAndSevenOthers", "aaabbbcccdddeeefffggg1234567",
+                  "abbcdeeffg", 1143077716, -1193698573},
+        FixedCase{"ThreeSelfPairedAmongTwentyFive", "abcdefghijklmnopqrstuvwxyzaa", "aabcdefa",
+                  -2041076726, -1763628847},
+        // Connected relations of 26 letters with letters written twice.
+        FixedCase{"OneLetterTwiceInAConnectedRelation", "pqxbyainlophtufvmkswczergdj",
+                  "arauawbqbtbxbzcdczdldodpegejemeweyezfsfugshihphvhzijirit"
+                  "jkjoknkwlrlulymnmzntnvnzosoyrtsusvtzuxvxvz",
+                  -1805802371, -1842069355},
+        FixedCase{"TwoLettersTwiceInAConnectedRelation", "bywufjvxbstnzcdkphyioealqmgr",
+                  "ahaiaoawaybgbmbvcecfcncocucydrejenfnfofvfwgmgqgxgyhuioisitivix"
+                  "jzkvltlymqmvnrotpwqtqusvuzxy",
+                  1694619475, 1228813258},
+        FixedCase{"ThreeLettersTwiceInAConnectedRelation", "vwovmcqfltprwbekjszoxudagnihy",
+                  "afamblbxcudgdsdtewexeyezgngpgxgyhliyjvklkrlrlymnnzowozpsqystsvsyux", -2051164769,
+                  1727390680}),
     test_support::RowName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 // cycles).
 #pragma once
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -56,7 +57,79 @@ public:
         return pairs;
     }
 
+    // Kinds of connected relations among 26 letters, as users bring them.
+    enum class Shape {
+        kTree,       // a tree of 25 pairs and one to five pairs across
+        kBipartite,  // 8 to 18 lower letters, each upper one above 1 to 3 of them
+        kSparse,     // each pair of letters with a chance of 2 to 7 percent
+    };
+
+    // The pairs of a connected relation of that shape among `letters`
+    // (which are distinct), as a constraint line ("ab cd ..."); acyclic
+    // except where the shape allows a cycle by chance.
+    std::string Connected(Shape shape, std::string_view letters) {
+        const int n = static_cast<int>(letters.size());
+        for (;;) {
+            std::vector<std::pair<int, int>> pairs;
+            switch (shape) {
+                case Shape::kTree:
+                    for (int i = 1; i < n; ++i) {
+                        const int j = Pick(0, i - 1);
+                        pairs.push_back(Chance(2) ? std::pair{i, j} : std::pair{j, i});
+                    }
+                    for (int k = Pick(1, 5); k > 0; --k) {
+                        const int a = Pick(0, n - 1);
+                        const int b = Pick(0, n - 1);
+                        if (a != b) pairs.emplace_back(std::min(a, b), std::max(a, b));
+                    }
+                    break;
+                case Shape::kBipartite: {
+                    const int lower = std::min(Pick(8, 18), n - 1);
+                    for (int upper = lower; upper < n; ++upper)
+                        for (int k = Pick(1, 3); k > 0; --k)
+                            pairs.emplace_back(upper, Pick(0, lower - 1));
+                    break;
+                }
+                case Shape::kSparse: {
+                    const int percent = Pick(2, 7);
+                    for (int a = 0; a < n; ++a)
+                        for (int b = a + 1; b < n; ++b)
+                            if (Pick(1, 100) <= percent) pairs.emplace_back(a, b);
+                    break;
+                }
+            }
+            // Letters in a random order, so that no shape follows the
+            // variable string's order.
+            std::vector<int> name(n);
+            for (int i = 0; i < n; ++i) name[i] = i;
+            std::shuffle(name.begin(), name.end(), random_);
+            if (!Joined(pairs, n)) continue;
+            std::string line;
+            for (const auto& [a, b] : pairs) {
+                if (!line.empty()) line += ' ';
+                line += letters[name[a]];
+                line += letters[name[b]];
+            }
+            return line;
+        }
+    }
+
+    std::mt19937& Engine() { return random_; }
+
 private:
+    static bool Joined(const std::vector<std::pair<int, int>>& pairs, int n) {
+        std::vector<int> root(n);
+        for (int i = 0; i < n; ++i) root[i] = i;
+        const auto find = [&](int x) {
+            while (root[x] != x) x = root[x] = root[root[x]];
+            return x;
+        };
+        for (const auto& [a, b] : pairs) root[find(a)] = find(b);
+        for (int i = 1; i < n; ++i)
+            if (find(i) != find(0)) return false;
+        return true;
+    }
+
     std::mt19937 random_;
 };
 
