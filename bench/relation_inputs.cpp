@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
             std::string pairs = Dense(maker, maker.Pick(8, 20));
             for (int k = 0; k < twice; ++k) {
                 const char letter = variables[k];
-                variables.insert(variables.begin() + maker.Pick(0, static_cast<int>(variables.size())),
-                                 letter);
+                variables.insert(
+                    variables.begin() + maker.Pick(0, static_cast<int>(variables.size())), letter);
             }
             Print(variables, pairs);
         } else if (kind == "forty") {

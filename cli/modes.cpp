@@ -7,6 +7,7 @@
 #include <random>
 #include <utility>
 
+#include "engine/ordering_draws.h"
 #include "engine/ordering_space.h"
 
 namespace orderings::cli {
@@ -47,7 +48,7 @@ std::uint64_t FreshSeed() {
 ModeAction::ModeAction(const Options& options, ProgressLine* progress,
                        std::function<void()> flushOutput)
     : options_(options), progress_(progress), flushOutput_(std::move(flushOutput)) {
-    if (options.mode == Mode::kRandom) random_.emplace(options.seed ? *options.seed : FreshSeed());
+    if (options.mode == Mode::kRandom) seed_ = options.seed ? *options.seed : FreshSeed();
 }
 
 SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& output) {
@@ -108,7 +109,9 @@ void ModeAction::Draw(const Relation& relation, LineSink& output) {
     if (space.Count() == 0) return;
     const mpz_class total(static_cast<unsigned long>(options_.draws));
     const ProgressScope scope(progress_, relation, output, [total] { return total; });
-    for (std::uint64_t i = 0; i < options_.draws; ++i) output.Add(space.Draw(*random_));
+    // Blocks are numbered through the run, so that each specification
+    // draws from streams of its own.
+    nextBlock_ += WriteDraws(space, seed_, nextBlock_, options_.draws, output);
 }
 
 }  // namespace orderings::cli

@@ -8,7 +8,6 @@
 
 #include "engine/line_list.h"
 #include "engine/ordering_generator.h"
-#include "engine/random_bits.h"
 #include "engine/relation.h"
 #include "engine/specification_run.h"
 #include "options.h"
@@ -36,8 +35,9 @@ private:
     const Options& options_;
     ProgressLine* const progress_;
     const std::function<void()> flushOutput_;
-    // One stream for the whole run, from the seed.
-    std::optional<RandomBits> random_;
+    // The draws' seed, and the next block of draws in the run.
+    std::uint64_t seed_ = 0;
+    std::uint64_t nextBlock_ = 0;
     ListingBuffers buffers_;
 };
 

@@ -1,13 +1,13 @@
 #include "engine/component_table.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
-
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
 
 #include "engine/huge_buffer.h"
 #include "engine/wrapping_binomials.h"
@@ -16,8 +16,7 @@
 // the baseline x86-64 target lacks: copies for CPUs that have them are
 // chosen at load time.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define ORDERINGS_BLOCK_CLONES \
-    __attribute__((target_clones("arch=x86-64-v3", "popcnt", "default")))
+#define ORDERINGS_BLOCK_CLONES __attribute__((target_clones("arch=x86-64-v3", "popcnt", "default")))
 #else
 #define ORDERINGS_BLOCK_CLONES
 #endif
@@ -90,7 +89,7 @@ Layout LayoutOf(const ComponentShape& shape) {
 
 // What a block's work needs of its digits' setting.
 struct BlockContext {
-    ClassMask free = 0;      // classes that may come last as far as the digits go
+    ClassMask free = 0;       // classes that may come last as far as the digits go
     ClassMask spareOnes = 0;  // digit classes of one position not in the sets
     int placed = 0;           // positions the digits hold
     Count sets = 1;           // sets of positions each state stands for
@@ -184,8 +183,8 @@ ORDERINGS_BLOCK_CLONES void FillBlock(SetCounts* __restrict block, const ClassMa
             const int inBits = std::popcount(set);
             const auto placed = static_cast<Count>(context.placed + inBits);
             // Positions outside the set that must precede nothing in it.
-            auto candidates = static_cast<Count>(
-                std::popcount(free & (context.spareOnes | (~set & bitMask))));
+            auto candidates =
+                static_cast<Count>(std::popcount(free & (context.spareOnes | (~set & bitMask))));
             for (int k = 0; k < context.spareClasses; ++k)
                 candidates += (free >> context.spareClass[k] & 1) * context.spare[k];
             if (placed != 0) lookups += prefixes * (candidates + 1 - placed);

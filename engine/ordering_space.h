@@ -1,4 +1,4 @@
-// The orderings of a variable string as a numbered list, in the order
+// The orderings of a relation as a numbered list, in the order
 // GenerateOrderings writes them, without writing them all: how many there
 // are, the one at a place, the place of one, a slice, a fair random one.
 // Exact: counts and places are integers of any size.
@@ -28,15 +28,17 @@ class OrderingSpaceImpl;
 class OrderingSpace {
 public:
     // The orderings of `relation`, which must outlive the space. Time and
-    // memory grow with the number of sets of positions that can be left at
-    // the end of a prefix, counted up to twins and within components (see
-    // engine/relation_structure.h).
+    // memory grow with the number of pieces that can be left at the end of
+    // a prefix (see engine/piece_table.h). Once made, the space is only
+    // read: any number of threads may use it at once.
     explicit OrderingSpace(const Relation& relation);
     ~OrderingSpace();
     OrderingSpace(const OrderingSpace&) = delete;
     OrderingSpace& operator=(const OrderingSpace&) = delete;
 
     mpz_class Count() const;
+    // The positions of each ordering.
+    int Positions() const;
 
     // The ordering at 0-based `place`, which is below Count().
     std::string At(const mpz_class& place) const;
@@ -49,7 +51,25 @@ public:
     // as GenerateOrderings writes them; nothing when `first` is past the last.
     void Write(const mpz_class& first, std::uint64_t limit, LineSink& output) const;
 
-    // An ordering drawn uniformly from all of them (Count() > 0).
+    // What draws reuse from one to the next; one per thread that draws.
+    class Drawing {
+    public:
+        explicit Drawing(const OrderingSpace& space);
+        ~Drawing();
+        Drawing(const Drawing&) = delete;
+        Drawing& operator=(const Drawing&) = delete;
+
+        // An ordering drawn uniformly from all of them (Count() > 0), its
+        // characters written to `line`, which has room for them all.
+        void Draw(RandomBits& random, char* line);
+
+    private:
+        struct Buffers;
+        const detail::OrderingSpaceImpl& space_;
+        std::unique_ptr<Buffers> buffers_;
+    };
+
+    // One draw, as Drawing::Draw.
     std::string Draw(RandomBits& random) const;
 
 private:

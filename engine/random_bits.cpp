@@ -47,6 +47,28 @@ mpz_class RandomBits::Below(const mpz_class& bound) {
     return value;
 }
 
+std::uint64_t RandomBits::BelowSmall(std::uint64_t bound) {
+    Uint128 product = static_cast<Uint128>(Next()) * bound;
+    auto low = static_cast<std::uint64_t>(product);
+    if (low < bound) {
+        const std::uint64_t threshold = (0 - bound) % bound;
+        while (low < threshold) {
+            product = static_cast<Uint128>(Next()) * bound;
+            low = static_cast<std::uint64_t>(product);
+        }
+    }
+    return static_cast<std::uint64_t>(product >> 64);
+}
+
+RandomBits RandomBits::ForBlock(std::uint64_t seed, std::uint64_t block) {
+    // The block number mixed into the seed, so that near seeds and near
+    // blocks give unrelated streams.
+    std::uint64_t mixed = seed;
+    const std::uint64_t first = SplitMix(mixed);
+    std::uint64_t other = block ^ first;
+    return RandomBits(SplitMix(other) ^ SplitMix(mixed));
+}
+
 Uint128 RandomBits::Below(Uint128 bound) {
     // Draws exactly what the other Below draws for the same bound.
     if (bound == 1) return 0;

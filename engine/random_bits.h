@@ -21,6 +21,13 @@ public:
     // drawn again until they fall below bound (at most two tries expected).
     mpz_class Below(const mpz_class& bound);
     Uint128 Below(Uint128 bound);
+    // Uniform in [0, bound) for 0 < bound, by one 64-bit draw in most cases
+    // (Lemire's multiply and shift, drawing again where it would be biased).
+    std::uint64_t BelowSmall(std::uint64_t bound);
+
+    // The stream of block `block` of a run seeded with `seed`, so that
+    // blocks of draws can be made apart and come out the same.
+    static RandomBits ForBlock(std::uint64_t seed, std::uint64_t block);
 
 private:
     std::array<std::uint64_t, 4> state_;

@@ -1,0 +1,23 @@
+// Many uniform draws of orderings, in blocks that can be made apart.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/line_list.h"
+#include "engine/ordering_space.h"
+
+namespace orderings {
+
+// Draws per block.
+inline constexpr std::uint64_t kDrawsPerBlock = 4096;
+
+// Writes `count` orderings of `space` (Count() > 0) drawn uniformly and
+// independently to `output`, in blocks of kDrawsPerBlock: block k draws
+// from RandomBits::ForBlock(seed, firstBlock + k). Blocks are made on all
+// cores when there are several, and written in order, so the lines depend
+// only on the seed and the blocks, not on the threads. Returns the blocks
+// it took.
+std::uint64_t WriteDraws(const OrderingSpace& space, std::uint64_t seed, std::uint64_t firstBlock,
+                         std::uint64_t count, LineSink& output);
+
+}  // namespace orderings

@@ -1,0 +1,276 @@
+#include "engine/piece_table.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "engine/exact_numbers.h"
+#include "engine/fibonacci_hash.h"
+
+namespace orderings::detail {
+
+SpaceClasses::SpaceClasses(const RelationStructure& structure) {
+    const auto classes = static_cast<int>(structure.Classes().size());
+    classOf.assign(structure.Positions(), classes);  // free unless in a class
+    for (int c = 0; c < classes; ++c) {
+        const PositionClass& positionClass = structure.Classes()[c];
+        positions.push_back(positionClass.positions);
+        mutual.push_back(positionClass.mutual && positionClass.positions.size() >= 2);
+        for (const int p : positionClass.positions) classOf[p] = c;
+    }
+    positions.emplace_back();
+    for (int p = 0; p < structure.Positions(); ++p)
+        if (classOf[p] == classes) positions.back().push_back(p);
+    mutual.push_back(0);
+    predecessors.assign(classes + 1, 0);
+    touching.assign(classes + 1, 0);
+    for (int a = 0; a < classes; ++a)
+        for (int b = 0; b < classes; ++b)
+            if (a != b && structure.ClassPrecedes(a, b)) {
+                predecessors[b] |= std::uint32_t{1} << a;
+                touching[a] |= std::uint32_t{1} << b;
+                touching[b] |= std::uint32_t{1} << a;
+            }
+}
+
+// Builds the records, each once, children before the pieces they are left
+// of; by a stack of its own, since a piece of many positions would nest too
+// deep for the call stack.
+template <class Number>
+struct PieceTable<Number>::Builder {
+    PieceTable& table;
+    const SpaceClasses& classes;
+    const int count;              // classes, the free one included
+    std::vector<int> shift;       // per class, where its field starts in a key
+    std::vector<int> width;       // per class, the bits of its field
+    std::size_t words = 1;        // per key
+    std::vector<std::uint64_t> keys;     // of the records, `words` each
+    std::vector<std::int32_t> slots;     // record by key, open addressing; -1 empty
+    std::size_t used = 0;
+
+    // What is left of one component: how many of each class.
+    struct State {
+        std::vector<std::uint32_t> left;
+        std::uint32_t present = 0;
+    };
+
+    explicit Builder(PieceTable& owner)
+        : table(owner), classes(owner.classes_), count(owner.classes_.Count()) {
+        int bits = 0;
+        for (int c = 0; c < count; ++c) {
+            shift.push_back(bits);
+            const auto size = static_cast<unsigned>(classes.positions[c].size());
+            width.push_back(c == classes.FreeClass() ? 0 : std::bit_width(size));
+            bits += width.back();
+        }
+        words = std::max<std::size_t>(1, (static_cast<std::size_t>(bits) + 63) / 64);
+        slots.assign(64, -1);
+    }
+
+    Key KeyOf(const State& state, std::uint32_t part) const {
+        Key key(words, 0);
+        for (std::uint32_t rest = part; rest != 0; rest &= rest - 1) {
+            const int c = std::countr_zero(rest);
+            const auto value = static_cast<std::uint64_t>(state.left[c]);
+            const int at = shift[c];
+            key[at / 64] |= value << (at % 64);
+            if (at % 64 + width[c] > 64) key[at / 64 + 1] |= value >> (64 - at % 64);
+        }
+        return key;
+    }
+
+    std::size_t SlotOf(const Key& key) const {
+        std::uint64_t folded = key[0];
+        for (std::size_t i = 1; i < words; ++i) folded = folded * kGoldenRatio64 ^ key[i];
+        return FibonacciSlot(folded, std::countr_zero(slots.size()));
+    }
+
+    std::int32_t Find(const Key& key) const {
+        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots.size() - 1)) {
+            const std::int32_t record = slots[slot];
+            if (record < 0) return -1;
+            if (std::equal(key.begin(), key.end(), keys.begin() + record * words)) return record;
+        }
+    }
+
+    void Insert(const Key& key, std::int32_t record) {
+        if (2 * (used + 1) > slots.size()) {
+            std::vector<std::int32_t> old(slots.size() * 2, -1);
+            old.swap(slots);
+            for (const std::int32_t r : old) {
+                if (r < 0) continue;
+                const Key held(keys.begin() + r * words, keys.begin() + (r + 1) * words);
+                std::size_t slot = SlotOf(held);
+                while (slots[slot] >= 0) slot = (slot + 1) & (slots.size() - 1);
+                slots[slot] = r;
+            }
+        }
+        std::size_t slot = SlotOf(key);
+        while (slots[slot] >= 0) slot = (slot + 1) & (slots.size() - 1);
+        slots[slot] = record;
+        keys.insert(keys.end(), key.begin(), key.end());
+        ++used;
+    }
+
+    // The classes joined to `seed` within `present`.
+    std::uint32_t PartOf(int seed, std::uint32_t present) const {
+        std::uint32_t part = std::uint32_t{1} << seed;
+        for (std::uint32_t grown = part;; part = grown) {
+            for (std::uint32_t rest = part; rest != 0; rest &= rest - 1)
+                grown |= classes.touching[std::countr_zero(rest)] & present;
+            if (grown == part) return part;
+        }
+    }
+
+    // The classes that can come first in the part.
+    std::uint32_t FirstOf(const State& state, std::uint32_t part) const {
+        std::uint32_t first = 0;
+        for (std::uint32_t rest = part; rest != 0; rest &= rest - 1) {
+            const int c = std::countr_zero(rest);
+            if ((classes.predecessors[c] & part) == 0 && (!classes.mutual[c] || state.left[c] == 1))
+                first |= std::uint32_t{1} << c;
+        }
+        return first;
+    }
+
+    std::uint32_t PositionsOf(const State& state, std::uint32_t part) const {
+        std::uint32_t positions = 0;
+        for (std::uint32_t rest = part; rest != 0; rest &= rest - 1)
+            positions += state.left[std::countr_zero(rest)];
+        return positions;
+    }
+
+    // The pieces of `part` of the state; nullopt-like -1 records where a
+    // piece has none yet, which are then listed in `missing`.
+    std::vector<Piece> PiecesOf(const State& state, std::uint32_t present,
+                                std::vector<std::pair<State, std::uint32_t>>* missing) const {
+        std::vector<Piece> pieces;
+        for (std::uint32_t rest = present; rest != 0;) {
+            const std::uint32_t part = PartOf(std::countr_zero(rest), present);
+            rest &= ~part;
+            Piece piece;
+            piece.positions = PositionsOf(state, part);
+            if (std::has_single_bit(part)) {
+                piece.cls = std::countr_zero(part);
+            } else {
+                piece.record = Find(KeyOf(state, part));
+                if (piece.record < 0 && missing != nullptr) missing->emplace_back(state, part);
+            }
+            pieces.push_back(piece);
+        }
+        return pieces;
+    }
+
+    // The orderings of a set in pieces: the multinomial of their sizes times
+    // each piece's own.
+    Number ExtensionsOf(const std::vector<Piece>& pieces) const {
+        std::uint32_t positions = 0;
+        Number product(1);
+        Number denominator(1);
+        for (const Piece& piece : pieces) {
+            positions += piece.positions;
+            product *= table.Extensions(piece);
+            denominator *= table.factorial_[piece.positions];
+        }
+        return table.factorial_[positions] / denominator * product;
+    }
+
+    // The piece of the whole of `part` of `state`, with its record made.
+    Piece Make(const State& state, std::uint32_t part) {
+        Piece whole;
+        whole.positions = PositionsOf(state, part);
+        if (std::has_single_bit(part)) {
+            whole.cls = std::countr_zero(part);
+            return whole;
+        }
+        std::vector<std::pair<State, std::uint32_t>> pending{{state, part}};
+        while (!pending.empty()) {
+            const auto [current, currentPart] = pending.back();
+            const Key key = KeyOf(current, currentPart);
+            if (Find(key) >= 0) {
+                pending.pop_back();
+                continue;
+            }
+            // Everything left after each first class, in pieces; the
+            // missing ones are made before this one.
+            const std::uint32_t first = FirstOf(current, currentPart);
+            std::vector<std::vector<Piece>> after;
+            bool complete = true;
+            for (std::uint32_t rest = first; rest != 0; rest &= rest - 1) {
+                const int c = std::countr_zero(rest);
+                State less = current;
+                std::uint32_t lessPart = currentPart;
+                if (--less.left[c] == 0) lessPart &= ~(std::uint32_t{1} << c);
+                const std::size_t before = pending.size();
+                after.push_back(PiecesOf(less, lessPart, &pending));
+                complete = complete && pending.size() == before;
+            }
+            if (!complete) continue;
+            pending.pop_back();
+            PieceRecord<Number> record;
+            record.positions = PositionsOf(current, currentPart);
+            record.firstCandidate = static_cast<std::uint32_t>(table.candidates_.size());
+            Number upTo(0);
+            std::size_t k = 0;
+            for (std::uint32_t rest = first; rest != 0; rest &= rest - 1, ++k) {
+                PieceCandidate<Number> candidate;
+                candidate.cls = std::countr_zero(rest);
+                candidate.left = current.left[candidate.cls];
+                candidate.after = ExtensionsOf(after[k]);
+                upTo += AsNumber<Number>(candidate.left) * candidate.after;
+                candidate.upTo = upTo;
+                candidate.firstChild = static_cast<std::uint32_t>(table.children_.size());
+                candidate.children = static_cast<std::uint32_t>(after[k].size());
+                table.children_.insert(table.children_.end(), after[k].begin(), after[k].end());
+                table.candidates_.push_back(std::move(candidate));
+            }
+            record.candidates = static_cast<std::uint32_t>(k);
+            record.extensions = upTo;
+            Insert(key, static_cast<std::int32_t>(table.records_.size()));
+            table.records_.push_back(std::move(record));
+        }
+        whole.record = Find(KeyOf(state, part));
+        return whole;
+    }
+};
+
+template <class Number>
+PieceTable<Number>::PieceTable(const SpaceClasses& classes) : classes_(classes) {
+    std::size_t positions = 0;
+    for (const auto& at : classes.positions) positions += at.size();
+    factorial_.push_back(Number(1));
+    for (std::size_t i = 1; i <= positions; ++i)
+        factorial_.push_back(factorial_.back() * AsNumber<Number>(i));
+    Builder builder(*this);
+    typename Builder::State all;
+    const int free = classes.FreeClass();
+    for (int c = 0; c < classes.Count(); ++c) {
+        all.left.push_back(static_cast<std::uint32_t>(classes.positions[c].size()));
+        if (c != free && !classes.positions[c].empty()) all.present |= std::uint32_t{1} << c;
+    }
+    for (std::uint32_t rest = all.present; rest != 0;) {
+        const std::uint32_t part = builder.PartOf(std::countr_zero(rest), all.present);
+        rest &= ~part;
+        whole_.push_back(builder.Make(all, part));
+    }
+    if (!classes.positions[free].empty())
+        whole_.push_back({Piece::kOneClass, free,
+                          static_cast<std::uint32_t>(classes.positions[free].size())});
+    // The records, candidates and children were appended as made; keep
+    // no spare room.
+    records_.shrink_to_fit();
+    candidates_.shrink_to_fit();
+    children_.shrink_to_fit();
+}
+
+template <class Number>
+Number PieceTable<Number>::Extensions(const Piece& piece) const {
+    if (piece.record >= 0) return records_[piece.record].extensions;
+    if (classes_.mutual[piece.cls] && piece.positions >= 2) return Number(0);
+    return factorial_[piece.positions];
+}
+
+template class PieceTable<Uint128>;
+template class PieceTable<mpz_class>;
+
+}  // namespace orderings::detail

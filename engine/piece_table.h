@@ -1,0 +1,108 @@
+// The orderings of what a prefix can leave, counted by pieces.
+//
+// What is left after a prefix of the walk that never dead-ends is closed
+// under "must follow". Its parts that do not touch order independently, so
+// its orderings number the multinomial of the parts' sizes times each
+// part's own orderings. Each such piece hangs together and is closed under
+// "must follow" too, and its orderings depend only on how many positions of
+// each twin class it holds (see relation_structure.h):
+//   ext(P) = sum over the classes c that can come first in P
+//            of k_c * ext(P less one of c)
+// where c can come first when no class that must precede it is in P and,
+// for a mutual class, k_c = 1; P less one of c falls into pieces again. A
+// piece of one class is an antichain, k! orders; every other piece has a
+// record: its orderings, and for each class that can come first, what is
+// left after it, in pieces, with the running sum of the weights k_c * ext.
+// So a uniform draw takes one record and one search per position, and a
+// place in the listing follows from the same numbers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/relation_structure.h"
+
+namespace orderings::detail {
+
+// The classes of a relation as the ordering space sees them: the twin
+// classes of its structure and, last, one class of all free positions.
+struct SpaceClasses {
+    explicit SpaceClasses(const RelationStructure& structure);
+
+    int Count() const { return static_cast<int>(positions.size()); }
+    int FreeClass() const { return Count() - 1; }
+
+    std::vector<std::vector<int>> positions;  // per class, ascending
+    std::vector<char> mutual;
+    std::vector<std::uint32_t> predecessors;  // per class, the classes that must precede it
+    std::vector<std::uint32_t> touching;      // per class, the classes it relates to either way
+    std::vector<int> classOf;                 // per position
+};
+
+// A piece of what is left: a record, or `positions` left of the one class
+// `cls` (an antichain).
+struct Piece {
+    static constexpr std::int32_t kOneClass = -1;
+    std::int32_t record = kOneClass;
+    std::int32_t cls = 0;
+    std::uint32_t positions = 0;
+};
+
+template <class Number>
+struct PieceCandidate {
+    std::int32_t cls = 0;
+    std::uint32_t left = 0;  // positions of the class in the piece
+    Number after;            // orderings of the piece less one of the class
+    Number upTo;             // sum of left * after over the candidates so far
+    std::uint32_t firstChild = 0;
+    std::uint32_t children = 0;
+};
+
+template <class Number>
+struct PieceRecord {
+    Number extensions;
+    std::uint32_t positions = 0;
+    std::uint32_t firstCandidate = 0;
+    std::uint32_t candidates = 0;
+};
+
+// Every piece that can be left of the relation's components, made once;
+// read-only afterwards, so that any number of threads may read it.
+template <class Number>
+class PieceTable {
+public:
+    explicit PieceTable(const SpaceClasses& classes);
+
+    // The pieces of the whole relation, none placed: a piece for each
+    // component and one of the free positions.
+    const std::vector<Piece>& Whole() const { return whole_; }
+
+    // The orderings of a piece.
+    Number Extensions(const Piece& piece) const;
+    // n! for n up to the relation's positions.
+    const Number& Factorial(std::size_t n) const { return factorial_[n]; }
+
+    const PieceRecord<Number>& Record(const Piece& piece) const { return records_[piece.record]; }
+    std::span<const PieceCandidate<Number>> Candidates(const PieceRecord<Number>& record) const {
+        return {candidates_.data() + record.firstCandidate, record.candidates};
+    }
+    std::span<const Piece> Children(const PieceCandidate<Number>& candidate) const {
+        return {children_.data() + candidate.firstChild, candidate.children};
+    }
+
+private:
+    // A state: how many positions of each class are left, packed.
+    using Key = std::vector<std::uint64_t>;
+    struct Builder;
+
+    const SpaceClasses& classes_;
+    std::vector<Number> factorial_;
+    std::vector<PieceRecord<Number>> records_;
+    std::vector<PieceCandidate<Number>> candidates_;
+    std::vector<Piece> children_;
+    std::vector<Piece> whole_;
+};
+
+}  // namespace orderings::detail
