@@ -7,6 +7,9 @@
 
 namespace orderings {
 
+// The line break of the program's line lists.
+inline constexpr std::string_view kLineBreak = "\r\n";
+
 // The line-break rule over a text that comes in pieces, front to back: a
 // CR LF, a lone CR and a lone LF are one break each (LF CR is two), also
 // when a CR ends one piece and its LF starts the next.

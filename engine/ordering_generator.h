@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/line_list.h"
+#include "engine/line_interfaces.h"
 
 namespace orderings {
 

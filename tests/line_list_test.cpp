@@ -7,10 +7,12 @@
 
 #include "engine/line_breaks.h"
 #include "line_helpers.h"
+#include "memory_lines.h"
 
 namespace orderings {
 namespace {
 
+using test_support::MemoryLines;
 using test_support::PrintTo;
 
 struct LineListCase {

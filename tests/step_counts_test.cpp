@@ -9,18 +9,19 @@
 #include "both_relations.h"
 #include "engine/backtracking_walk.h"
 #include "engine/line_block_writer.h"
-#include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
 #include "engine/relation_structure.h"
 #include "engine/step_count_table.h"
 #include "line_helpers.h"
 #include "literal_engine.h"
+#include "memory_lines.h"
 #include "subset_steps.h"
 
 namespace orderings {
 namespace {
 
+using test_support::MemoryLines;
 using test_support::PrintTo;
 
 // Variable strings and pairs with repeated letters, characters outside
