@@ -20,8 +20,6 @@ namespace {
 constexpr std::size_t kReadPiece = std::size_t{1} << 18;
 constexpr std::size_t kHeldChunk = std::size_t{1} << 20;
 
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
-
 [[noreturn]] void ThrowReadError(const std::string& name) {
     throw std::system_error(errno, std::generic_category(), "cannot read " + name);
 }
@@ -159,48 +157,30 @@ private:
 
 void LineCounter::Feed(std::string_view bytes) {
     if (bytes.empty()) return;
-    empty_ = false;
     breaks_ += scanner_.Breaks(bytes);
-    endsInBreak_ = IsBreak(bytes.back());
+    endsOpen_ = !IsLineBreakByte(bytes.back());
 }
 
 void LineCursor::Rewind() {
     pieces_.Rewind();
     piece_ = {};
-    afterCr_ = false;
+    breaks_.Restart();
     nextLine_ = 0;
 }
 
 std::string_view LineCursor::ReadLine(std::string& spill) {
     ++nextLine_;
     spill.clear();
-    for (bool spilled = false;;) {
+    for (;;) {
         if (piece_.empty()) {
             piece_ = pieces_.Next();
             if (piece_.empty()) return spill;
         }
-        if (afterCr_) {
-            afterCr_ = false;
-            if (piece_.front() == '\n') {
-                piece_.remove_prefix(1);
-                continue;
-            }
-        }
-        const auto end = std::find_if(piece_.begin(), piece_.end(), IsBreak);
-        const auto length = static_cast<std::size_t>(end - piece_.begin());
-        if (end == piece_.end()) {
-            // The line goes on in the next piece.
-            spill.append(piece_);
-            spilled = true;
-            piece_ = {};
-            continue;
-        }
-        const std::string_view line = piece_.substr(0, length);
-        afterCr_ = *end == '\r';
-        piece_.remove_prefix(length + 1);
-        if (!spilled) return line;
-        spill.append(line);
-        return spill;
+        const LineBreakScanner::LinePart part = breaks_.TakeLine(piece_);
+        // A line that lies in one piece is read where it lies.
+        if (spill.empty() && part.ended) return part.bytes;
+        spill.append(part.bytes);
+        if (part.ended) return spill;
     }
 }
 

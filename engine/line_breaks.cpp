@@ -1,5 +1,8 @@
 #include "engine/line_breaks.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace orderings {
 
 std::size_t LineBreakScanner::Breaks(std::string_view piece) {
@@ -15,12 +18,10 @@ std::size_t LineBreakScanner::Breaks(std::string_view piece) {
     return breaks;
 }
 
-LineBreakScanner::Counts LineBreakScanner::Count(std::string_view piece) {
-    Counts counts;
-    for (const char c : piece)
-        counts.breakBytes += static_cast<std::size_t>((c == '\r') | (c == '\n'));
-    counts.breaks = Breaks(piece);
-    return counts;
+std::size_t LineBreakScanner::NormalizedSize(std::string_view piece) {
+    std::size_t breakBytes = 0;
+    for (const char c : piece) breakBytes += static_cast<std::size_t>(IsLineBreakByte(c));
+    return piece.size() - breakBytes + Breaks(piece) * kLineBreak.size();
 }
 
 char* LineBreakScanner::Normalize(std::string_view piece, char* out) {
@@ -36,14 +37,37 @@ char* LineBreakScanner::Normalize(std::string_view piece, char* out) {
     return out;
 }
 
+LineBreakScanner::LinePart LineBreakScanner::TakeLine(std::string_view& piece) {
+    if (afterCr_ && !piece.empty()) {
+        // The LF of a CR LF whose CR ended the line before.
+        afterCr_ = false;
+        if (piece.front() == '\n') piece.remove_prefix(1);
+    }
+    const auto end = std::find_if(piece.begin(), piece.end(), IsLineBreakByte);
+    if (end == piece.end()) return {std::exchange(piece, {}), false};
+    const auto length = static_cast<std::size_t>(end - piece.begin());
+    const std::string_view line = piece.substr(0, length);
+    afterCr_ = *end == '\r';
+    piece.remove_prefix(length + 1);
+    return {line, true};
+}
+
 std::string NormalizeLineBreaks(std::string_view text) {
     // Sized exactly first, so that the text is written once into its room.
     LineBreakScanner scanner;
-    const LineBreakScanner::Counts counts = scanner.Count(text);
-    std::string out(text.size() - counts.breakBytes + 2 * counts.breaks, '\0');
+    std::string out(scanner.NormalizedSize(text), '\0');
     scanner.Restart();
     scanner.Normalize(text, out.data());
     return out;
+}
+
+bool HasOnlyCrLf(std::string_view text) {
+    constexpr std::string_view kBreakBytes = "\r\n";  // either of them
+    for (std::size_t i = text.find_first_of(kBreakBytes); i != std::string_view::npos;
+         i = text.find_first_of(kBreakBytes, i + kLineBreak.size())) {
+        if (text.substr(i, kLineBreak.size()) != kLineBreak) return false;
+    }
+    return true;
 }
 
 std::string_view BeforeFirstNul(std::string_view bytes) {

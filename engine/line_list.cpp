@@ -26,6 +26,11 @@ AppendedPieces PiecesToAppend(bool textEndsOpen, std::string_view block) {
     return {{kLineBreak, block.substr(0, empty), rest, rest.empty() ? "" : ownBreak}};
 }
 
+AppendedPieces PiecesToAdd(bool textEndsOpen, std::string_view line) {
+    // An empty line is its break alone: without it the block would be empty.
+    return PiecesToAppend(textEndsOpen, line.empty() ? kLineBreak : line);
+}
+
 void TStrings::RemoveFinalLineBreak() {
     const std::string text = GetText();
     if (text.ends_with(kLineBreak))

@@ -29,17 +29,19 @@ struct AppendedPieces {
 // open text the block's lines put their breaks first until an empty line
 // closes the text, and the rest of the block then fits as it is.
 // `block` holds lines each followed by a line break; the last line's break
-// may be left out, so a single non-empty line can be passed as it is (an
-// empty one as kLineBreak).
+// may be left out when that line is not empty.
 AppendedPieces PiecesToAppend(bool textEndsOpen, std::string_view block);
+
+// What adding the one line `line` (which holds no break) appends: the same
+// rule, `line` passed as a block of one line.
+AppendedPieces PiecesToAdd(bool textEndsOpen, std::string_view line);
 
 // A line list whose lines can also be counted and read, and whose whole text
 // can be read and replaced.
-//  - Count leaves out exactly one final empty line: "" has 0 lines, "x" and
-//    "x\r\n" have 1, "x\r\n\r\n" has 2.
+//  - Count leaves out exactly one final empty line (CountedLines).
 //  - Strings(i) is line i from 0 without its break; a missing line reads "".
 //  - Add(s): on an empty text or one ending in CR LF, appends s + CR LF;
-//    otherwise appends CR LF + s.
+//    otherwise appends CR LF + s (PiecesToAdd).
 //  - SetText turns CR LF, lone CR and lone LF into CR LF.
 class TStrings : public LogSink, public LineSource {
 public:

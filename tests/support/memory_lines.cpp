@@ -12,12 +12,16 @@ void MemoryLines::RemoveFinalLineBreak() {
     Changed();
 }
 
-void MemoryLines::Add(std::string_view line) { AddLines(line.empty() ? kLineBreak : line); }
+void MemoryLines::Add(std::string_view line) {
+    Append(orderings::PiecesToAdd(orderings::EndsOpen(text_), line));
+}
 
 void MemoryLines::AddLines(std::string_view block) {
-    for (const std::string_view piece :
-         orderings::PiecesToAppend(orderings::EndsOpen(text_), block).pieces)
-        text_ += piece;
+    Append(orderings::PiecesToAppend(orderings::EndsOpen(text_), block));
+}
+
+void MemoryLines::Append(const orderings::AppendedPieces& appended) {
+    for (const std::string_view piece : appended.pieces) text_ += piece;
     Changed();
 }
 
@@ -33,9 +37,7 @@ const std::vector<std::size_t>& MemoryLines::LineStarts() const {
 }
 
 std::size_t MemoryLines::Count() const {
-    const auto& starts = LineStarts();
-    // The last piece is the one final empty line when the text ends in a break.
-    return starts.back() == text_.size() ? starts.size() - 1 : starts.size();
+    return orderings::CountedLines(LineStarts().size(), orderings::EndsOpen(text_));
 }
 
 std::string MemoryLines::Strings(std::size_t index) const {

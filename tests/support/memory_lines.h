@@ -32,6 +32,7 @@ public:
     }
 
 private:
+    void Append(const orderings::AppendedPieces& appended);
     void Changed() { lineStarts_.clear(); }
     const std::vector<std::size_t>& LineStarts() const;
 

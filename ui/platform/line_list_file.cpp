@@ -81,7 +81,7 @@ public:
         while (size <= limit) {
             const std::string_view bytes = ReadPiece();
             if (bytes.empty()) break;
-            size += NormalizedSize(bytes);
+            size += breaks_.NormalizedSize(bytes);
         }
         Rewind();
         return size;
@@ -121,12 +121,6 @@ private:
         }
         if (got == 0) ended_ = true;
         return bytes;
-    }
-
-    // Every break of the piece becomes kLineBreak.
-    std::size_t NormalizedSize(std::string_view bytes) {
-        const orderings::LineBreakScanner::Counts counts = breaks_.Count(bytes);
-        return bytes.size() - counts.breakBytes + counts.breaks * kLineBreak.size();
     }
 
     std::string_view Normalize(std::string_view bytes) {

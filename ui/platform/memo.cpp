@@ -402,9 +402,7 @@ std::size_t TMemo::PresentedLineCount() {
     const auto last = static_cast<std::size_t>(Send(SCI_GETLINECOUNT)) - 1;
     const auto presented =
         static_cast<std::size_t>(Send(SCI_VISIBLEFROMDOCLINE, last) + Send(SCI_WRAPCOUNT, last));
-    // The last text line is empty when the text is empty or ends in a break;
-    // that one line is not counted.
-    return TextEndsOpen() ? presented : presented - 1;
+    return orderings::CountedLines(presented, TextEndsOpen());
 }
 
 std::size_t TMemo::PieceStart(std::size_t docLine, std::size_t piece) const {
