@@ -1,8 +1,5 @@
 #include "engine/line_breaks.h"
 
-#include <algorithm>
-#include <utility>
-
 namespace orderings {
 
 std::size_t LineBreakScanner::Breaks(std::string_view piece) {
@@ -35,21 +32,6 @@ char* LineBreakScanner::Normalize(std::string_view piece, char* out) {
         afterCr_ = c == '\r';
     }
     return out;
-}
-
-LineBreakScanner::LinePart LineBreakScanner::TakeLine(std::string_view& piece) {
-    if (afterCr_ && !piece.empty()) {
-        // The LF of a CR LF whose CR ended the line before.
-        afterCr_ = false;
-        if (piece.front() == '\n') piece.remove_prefix(1);
-    }
-    const auto end = std::find_if(piece.begin(), piece.end(), IsLineBreakByte);
-    if (end == piece.end()) return {std::exchange(piece, {}), false};
-    const auto length = static_cast<std::size_t>(end - piece.begin());
-    const std::string_view line = piece.substr(0, length);
-    afterCr_ = *end == '\r';
-    piece.remove_prefix(length + 1);
-    return {line, true};
 }
 
 std::string NormalizeLineBreaks(std::string_view text) {

@@ -2,9 +2,11 @@
 // is, how lines are counted, and where a text ends.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orderings {
 
@@ -38,8 +40,21 @@ public:
     // Takes the next line of the text from the front of `piece`, which
     // then holds what follows the line's break. A piece without a break is
     // taken whole, as the start of a line that the next piece goes on with
-    // (or that ends the text).
-    LinePart TakeLine(std::string_view& piece);
+    // (or that ends the text). Inline: a reader takes every line through it.
+    LinePart TakeLine(std::string_view& piece) {
+        if (afterCr_ && !piece.empty()) {
+            // The LF of a CR LF whose CR ended the line before.
+            afterCr_ = false;
+            if (piece.front() == '\n') piece.remove_prefix(1);
+        }
+        const auto end = std::find_if(piece.begin(), piece.end(), IsLineBreakByte);
+        if (end == piece.end()) return {std::exchange(piece, {}), false};
+        const auto length = static_cast<std::size_t>(end - piece.begin());
+        const std::string_view line = piece.substr(0, length);
+        afterCr_ = *end == '\r';
+        piece.remove_prefix(length + 1);
+        return {line, true};
+    }
 
     // Back to the start of a text.
     void Restart() { afterCr_ = false; }
