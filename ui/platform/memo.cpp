@@ -11,6 +11,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/line_breaks.h"
 #include "ui/platform/memo_accessible.h"
 #include "ui/platform/platform_error.h"
 
@@ -38,7 +39,8 @@ constexpr int kReportedChanges =
 
 // Bytes Scintilla draws as a mnemonic blob or a tab stop, wider than a glyph.
 constexpr bool IsWideByte(unsigned char byte) {
-    return (byte < 32 && byte != '\r' && byte != '\n') || (byte >= 127 && byte < 160);
+    return (byte < 32 && !orderings::IsLineBreakByte(static_cast<char>(byte))) ||
+           (byte >= 127 && byte < 160);
 }
 
 // Whether `bytes`, following a line `run` bytes long, hold a line longer
@@ -50,7 +52,7 @@ bool Overflows(std::string_view bytes, std::size_t safe, std::size_t& run) {
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         wide |= IsWideByte(byte);
-        run = byte == '\r' || byte == '\n' ? 0 : run + 1;
+        run = orderings::IsLineBreakByte(c) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
     return wide || longest > safe;
