@@ -128,15 +128,16 @@ void LineCursor::Rewind() {
 std::string_view LineCursor::ReadLine(std::string& spill) {
     ++nextLine_;
     spill.clear();
-    for (;;) {
+    for (bool spilled = false;;) {
         if (piece_.empty()) {
             piece_ = pieces_.Next();
             if (piece_.empty()) return spill;
         }
         const LineBreakScanner::LinePart part = breaks_.TakeLine(piece_);
         // A line that lies in one piece is read where it lies.
-        if (spill.empty() && part.ended) return part.bytes;
+        if (part.ended && !spilled) return part.bytes;
         spill.append(part.bytes);
+        spilled = true;
         if (part.ended) return spill;
     }
 }

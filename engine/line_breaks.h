@@ -71,9 +71,10 @@ std::string NormalizeLineBreaks(std::string_view text);
 bool HasOnlyCrLf(std::string_view text);
 
 // How many lines a line list counts (LineSource::Count) in a text that its
-// breaks split into `lines` lines: all of them but the last when that one
-// is empty, which it is unless the text ends open (is not empty and does not
-// end in a break). So "" has 0 lines, "x" and "x\r\n" have 1, "x\r\n\r\n" 2.
+// breaks split into `lines` lines (one more than its breaks; an empty text
+// is one empty line): all of them but the last when that one is empty,
+// which it is unless the text ends open (is not empty and does not end in a
+// break). So "" has 0 lines, "x" and "x\r\n" have 1, "x\r\n\r\n" 2.
 constexpr std::size_t CountedLines(std::size_t lines, bool endsOpen) {
     return endsOpen ? lines : lines - 1;
 }
