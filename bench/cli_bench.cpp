@@ -18,7 +18,7 @@
 
 #include "cli/input_file.h"
 #include "cli/stream_sink.h"
-#include "engine/line_list.h"
+#include "engine/line_interfaces.h"
 #include "engine/specification_run.h"
 
 namespace {

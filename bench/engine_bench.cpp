@@ -12,16 +12,17 @@
 #include <string>
 
 #include "cli/stream_sink.h"
-#include "engine/line_list.h"
+#include "engine/line_interfaces.h"
 #include "engine/ordering_generator.h"
 #include "engine/ordering_space.h"
 #include "engine/precedence.h"
 #include "engine/specification_run.h"
 #include "literal_engine.h"
+#include "memory_lines.h"
 
 namespace {
 
-using orderings::MemoryLines;
+using test_support::MemoryLines;
 
 struct Input {
     const char* name;

@@ -13,21 +13,20 @@
 #include <utility>
 
 #include "engine/line_breaks.h"
-#include "engine/line_list.h"
+#include "engine/line_interfaces.h"
 
 namespace orderings::cli {
 
-// Counts the lines of a text fed in pieces, by the rules of TStrings::Count:
-// one more than its breaks, less one final empty line.
+// Counts the lines of a text fed in pieces, as a line list counts them
+// (CountedLines).
 class LineCounter {
 public:
     void Feed(std::string_view bytes);
-    std::size_t Lines() const { return empty_ ? 0 : breaks_ + (endsInBreak_ ? 0 : 1); }
+    std::size_t Lines() const { return CountedLines(breaks_ + 1, endsOpen_); }
 
 private:
     std::size_t breaks_ = 0;
-    bool empty_ = true;
-    bool endsInBreak_ = false;
+    bool endsOpen_ = false;
     LineBreakScanner scanner_;
 };
 
@@ -47,7 +46,7 @@ public:
 private:
     TextSource& pieces_;
     std::string_view piece_;
-    bool afterCr_ = false;
+    LineBreakScanner breaks_;
     std::size_t nextLine_ = 0;
 };
 

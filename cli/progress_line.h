@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/line_list.h"
+#include "engine/line_interfaces.h"
 
 namespace orderings::cli {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/line_list.h"
+#include "engine/line_interfaces.h"
 
 namespace orderings::detail {
 

@@ -15,12 +15,10 @@ std::size_t LineBreakScanner::Breaks(std::string_view piece) {
     return breaks;
 }
 
-LineBreakScanner::Counts LineBreakScanner::Count(std::string_view piece) {
-    Counts counts;
-    for (const char c : piece)
-        counts.breakBytes += static_cast<std::size_t>((c == '\r') | (c == '\n'));
-    counts.breaks = Breaks(piece);
-    return counts;
+std::size_t LineBreakScanner::NormalizedSize(std::string_view piece) {
+    std::size_t breakBytes = 0;
+    for (const char c : piece) breakBytes += static_cast<std::size_t>(IsLineBreakByte(c));
+    return piece.size() - breakBytes + Breaks(piece) * kLineBreak.size();
 }
 
 char* LineBreakScanner::Normalize(std::string_view piece, char* out) {
@@ -39,11 +37,19 @@ char* LineBreakScanner::Normalize(std::string_view piece, char* out) {
 std::string NormalizeLineBreaks(std::string_view text) {
     // Sized exactly first, so that the text is written once into its room.
     LineBreakScanner scanner;
-    const LineBreakScanner::Counts counts = scanner.Count(text);
-    std::string out(text.size() - counts.breakBytes + 2 * counts.breaks, '\0');
+    std::string out(scanner.NormalizedSize(text), '\0');
     scanner.Restart();
     scanner.Normalize(text, out.data());
     return out;
+}
+
+bool HasOnlyCrLf(std::string_view text) {
+    constexpr std::string_view kBreakBytes = "\r\n";  // either of them
+    for (std::size_t i = text.find_first_of(kBreakBytes); i != std::string_view::npos;
+         i = text.find_first_of(kBreakBytes, i + kLineBreak.size())) {
+        if (text.substr(i, kLineBreak.size()) != kLineBreak) return false;
+    }
+    return true;
 }
 
 std::string_view BeforeFirstNul(std::string_view bytes) {

@@ -8,7 +8,7 @@
 
 #include "engine/backtracking_walk.h"
 #include "engine/line_block_writer.h"
-#include "engine/line_list.h"
+#include "engine/line_interfaces.h"
 #include "engine/relation.h"
 #include "engine/step_counts.h"
 #include "engine/topological_walk.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/line_list.h"
+#include "engine/line_interfaces.h"
 #include "engine/random_bits.h"
 #include "engine/relation.h"
 

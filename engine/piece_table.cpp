@@ -40,12 +40,12 @@ template <class Number>
 struct PieceTable<Number>::Builder {
     PieceTable& table;
     const SpaceClasses& classes;
-    const int count;              // classes, the free one included
-    std::vector<int> shift;       // per class, where its field starts in a key
-    std::vector<int> width;       // per class, the bits of its field
-    std::size_t words = 1;        // per key
-    std::vector<std::uint64_t> keys;     // of the records, `words` each
-    std::vector<std::int32_t> slots;     // record by key, open addressing; -1 empty
+    const int count;                  // classes, the free one included
+    std::vector<int> shift;           // per class, where its field starts in a key
+    std::vector<int> width;           // per class, the bits of its field
+    std::size_t words = 1;            // per key
+    std::vector<std::uint64_t> keys;  // of the records, `words` each
+    std::vector<std::int32_t> slots;  // record by key, open addressing; -1 empty
     std::size_t used = 0;
 
     // What is left of one component: how many of each class.
@@ -254,8 +254,8 @@ PieceTable<Number>::PieceTable(const SpaceClasses& classes) : classes_(classes) 
         whole_.push_back(builder.Make(all, part));
     }
     if (!classes.positions[free].empty())
-        whole_.push_back({Piece::kOneClass, free,
-                          static_cast<std::uint32_t>(classes.positions[free].size())});
+        whole_.push_back(
+            {Piece::kOneClass, free, static_cast<std::uint32_t>(classes.positions[free].size())});
     // The records, candidates and children were appended as made; keep
     // no spare room.
     records_.shrink_to_fit();

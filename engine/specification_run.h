@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/line_list.h"
+#include "engine/line_interfaces.h"
 #include "engine/relation.h"
 #include "engine/step_counts.h"
 

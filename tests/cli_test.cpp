@@ -93,6 +93,16 @@ TEST_F(Tool, MissingFileIsNamedWithTheReason) {
               "orderings-cli: cannot open " + missing + ": No such file or directory\n");
 }
 
+// A regular file whose reading fails: the tool's own memory, which cannot be
+// read at offset 0.
+TEST_F(Tool, UnreadableFileIsNamedWithTheReason) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+    const ToolResult result = Run({"/proc/self/mem"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "orderings-cli: cannot read /proc/self/mem: Input/output error\n");
+}
+
 TEST_F(Tool, UnwritableOutputExitsWithTwo) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const pid_t child = ::fork();

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
 #include "line_helpers.h"
+#include "memory_lines.h"
 
 namespace orderings {
 namespace {
 
+using test_support::MemoryLines;
 using test_support::PrintTo;
 
 using test_support::AllLines;

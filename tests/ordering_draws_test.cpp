@@ -2,7 +2,6 @@
 #include "engine/ordering_draws.h"
 
 #include <gtest/gtest.h>
-
 #include <tbb/task_arena.h>
 
 #include <cmath>
@@ -13,10 +12,13 @@
 #include "engine/line_list.h"
 #include "engine/ordering_space.h"
 #include "line_helpers.h"
+#include "memory_lines.h"
 #include "random_relations.h"
 
 namespace orderings {
 namespace {
+
+using test_support::MemoryLines;
 
 // The draws' text with `threads` threads at most.
 std::string DrawnWith(int threads, const OrderingSpace& space, std::uint64_t seed,

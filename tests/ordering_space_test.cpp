@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "line_helpers.h"
+#include "memory_lines.h"
 #include "random_relations.h"
 
 namespace orderings {
 namespace {
 
+using test_support::MemoryLines;
 using test_support::PrintTo;
 
 using test_support::AllLines;

@@ -12,10 +12,13 @@
 #include "engine/ordering_space.h"
 #include "engine/random_bits.h"
 #include "engine/relation.h"
+#include "memory_lines.h"
 #include "random_relations.h"
 
 namespace orderings {
 namespace {
+
+using test_support::MemoryLines;
 
 struct Outcome {
     std::string lines;

@@ -7,17 +7,18 @@
 #include "both_relations.h"
 #include "engine/backtracking_walk.h"
 #include "engine/line_block_writer.h"
-#include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
 #include "engine/specification_run.h"
 #include "engine/topological_walk.h"
 #include "line_helpers.h"
 #include "literal_engine.h"
+#include "memory_lines.h"
 
 namespace orderings {
 namespace {
 
+using test_support::MemoryLines;
 using test_support::PrintTo;
 
 class InputMaker : public test_support::RandomRelations {

@@ -4,13 +4,14 @@
 
 #include <string>
 
-#include "engine/line_list.h"
 #include "example_texts.h"
 #include "line_helpers.h"
+#include "memory_lines.h"
 
 namespace orderings {
 namespace {
 
+using test_support::MemoryLines;
 using test_support::PrintTo;
 
 using example::kInput;

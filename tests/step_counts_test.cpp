@@ -9,7 +9,6 @@
 #include "both_relations.h"
 #include "engine/backtracking_walk.h"
 #include "engine/line_block_writer.h"
-#include "engine/line_list.h"
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
 #include "engine/relation.h"
@@ -17,12 +16,14 @@
 #include "engine/step_count_table.h"
 #include "line_helpers.h"
 #include "literal_engine.h"
+#include "memory_lines.h"
 #include "random_relations.h"
 #include "subset_steps.h"
 
 namespace orderings {
 namespace {
 
+using test_support::MemoryLines;
 using test_support::PrintTo;
 
 test_support::BothRelations MadeRelation(test_support::RandomRelations& maker, int most) {

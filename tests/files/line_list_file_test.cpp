@@ -90,6 +90,7 @@ private slots:
     void loadFailureNamesTheFile_data();
     void loadFailureNamesTheFile();
     void loadOfAnUnreadableFileFails();
+    void loadThatFailsToReadKeepsTheText();
 
     void saveWritesTheTextAsItIs_data();
     void saveWritesTheTextAsItIs();
@@ -268,6 +269,18 @@ void LineListFileTest::loadOfAnUnreadableFileFails() {
     QCOMPARE(RunHelper({"load", Path("in.txt"), "--unprivileged"}),
              "Cannot open file " + Path("in.txt"));
     QCOMPARE(RunHelper({"load", Path("readable.txt"), "--unprivileged"}), QStringLiteral("loaded"));
+}
+
+// A regular file that opens but fails to read: this process's memory, which
+// cannot be read at offset 0.
+void LineListFileTest::loadThatFailsToReadKeepsTheText() {
+    if (!QFile::exists(QStringLiteral("/proc/self/mem"))) QSKIP("no /proc/self/mem");
+    PaneStandIn pane(kOldText);
+
+    QCOMPARE(ErrorOf([&] { platform::LoadFromFile(pane, QStringLiteral("/proc/self/mem")); }),
+             QStringLiteral("Stream read error"));
+    QCOMPARE(pane.GetText(), kOldText);
+    QCOMPARE(pane.SetTextCalls(), 0);
 }
 
 void LineListFileTest::saveWritesTheTextAsItIs_data() {

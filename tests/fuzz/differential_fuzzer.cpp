@@ -14,6 +14,7 @@
 #include "engine/specification_run.h"
 #include "line_helpers.h"
 #include "literal_engine.h"
+#include "memory_lines.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ void CompareWalkAfterPrefix(const orderings::TStrings& input) {
     literal::EnterPairs(state, pairs);
     const std::string prefix = variables.substr(0, 1);
     const std::string remaining = variables.substr(1);
-    orderings::MemoryLines fast;
-    orderings::MemoryLines reference;
+    test_support::MemoryLines fast;
+    test_support::MemoryLines reference;
     orderings::GenerateOrderings(remaining, prefix, fast);
     literal::GenerateOrderings(state, remaining, prefix, reference);
     if (fast.GetText() != reference.GetText())
@@ -53,14 +54,14 @@ void CompareWalkAfterPrefix(const orderings::TStrings& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const orderings::MemoryLines input(orderings::BeforeFirstNul(bytes));
+    const test_support::MemoryLines input(orderings::BeforeFirstNul(bytes));
     if (!fuzzing::VariableLinesAtMost(input, 9)) return 0;
 
-    orderings::MemoryLines engineOutput;
-    orderings::MemoryLines engineLog;
+    test_support::MemoryLines engineOutput;
+    test_support::MemoryLines engineLog;
     orderings::RunSpecifications(input, engineOutput, engineLog);
-    orderings::MemoryLines referenceOutput;
-    orderings::MemoryLines referenceLog;
+    test_support::MemoryLines referenceOutput;
+    test_support::MemoryLines referenceLog;
     literal::State state;
     literal::RunSpecifications(state, input, referenceOutput, referenceLog);
     if (engineLog.GetText() != referenceLog.GetText())

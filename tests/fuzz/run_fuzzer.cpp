@@ -5,15 +5,15 @@
 
 #include "capped_sink.h"
 #include "engine/line_breaks.h"
-#include "engine/line_list.h"
 #include "engine/specification_run.h"
+#include "memory_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const orderings::MemoryLines input(orderings::BeforeFirstNul(bytes));
+    const test_support::MemoryLines input(orderings::BeforeFirstNul(bytes));
     if (!fuzzing::VariableLinesAtMost(input, 16)) return 0;
     fuzzing::CappedSink output(1 << 16);
-    orderings::MemoryLines log;
+    test_support::MemoryLines log;
     try {
         orderings::RunSpecifications(input, output, log);
     } catch (const fuzzing::OutputCapReached&) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/line_list.h"
 #include "line_helpers.h"
 #include "literal_engine.h"
+#include "memory_lines.h"
 #include "random_relations.h"
 
 namespace test_support {
@@ -31,7 +31,7 @@ struct BothRelations {
     // The literal search's orderings of the whole variable string; adds its
     // steps to `state`.
     std::string ReferenceText() {
-        orderings::MemoryLines lines;
+        test_support::MemoryLines lines;
         literal::GenerateOrderings(state, variables, "", lines);
         return lines.GetText();
     }

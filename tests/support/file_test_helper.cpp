@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/line_list.h"
+#include "memory_lines.h"
 #include "ui/platform/line_list_file.h"
 #include "ui/platform/platform_error.h"
 
@@ -73,11 +73,11 @@ int main(int argc, char** argv) {
     const QString path = QString::fromStdString(args[1]);
     try {
         if (args[0] == "load") {
-            orderings::MemoryLines lines;
+            test_support::MemoryLines lines;
             platform::LoadFromFile(lines, path);
             std::cout << "loaded";
         } else if (args[0] == "save") {
-            const orderings::MemoryLines lines(args[2]);
+            const test_support::MemoryLines lines(args[2]);
             platform::SaveToFile(lines, path);
             std::cout << "saved";
         } else {

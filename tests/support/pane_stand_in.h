@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/line_list.h"
+#include "memory_lines.h"
 
 class PaneStandIn final : public orderings::TStrings {
 public:
@@ -27,7 +28,7 @@ public:
     int SetTextCalls() const { return setTextCalls_; }
 
 private:
-    orderings::MemoryLines lines_;
+    test_support::MemoryLines lines_;
     std::size_t capacity_;
     int setTextCalls_ = 0;
 };

@@ -20,6 +20,7 @@
 
 #include "engine/line_list.h"
 #include "example_texts.h"
+#include "memory_lines.h"
 #include "ui/Unit1.h"
 #include "ui/platform/application.h"
 #include "ui/platform/application_title.h"
@@ -536,7 +537,7 @@ private slots:
     void linesFollowTheLineListRules() {
         QFETCH(QString, start);
         QFETCH(Action, action);
-        orderings::MemoryLines expected(start.toStdString());
+        test_support::MemoryLines expected(start.toStdString());
         orderings::TStrings& pane = form_->MemoOut->Lines();
         pane.SetText(start.toStdString());
         action(expected);

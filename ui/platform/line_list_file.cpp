@@ -3,17 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
-#include <utility>
 
+#include "engine/file_text.h"
 #include "engine/line_breaks.h"
 #include "engine/line_list.h"
 #include "ui/platform/platform_error.h"
@@ -22,6 +20,7 @@ namespace platform {
 
 namespace {
 
+using orderings::FileDescriptor;
 using orderings::kLineBreak;
 
 [[noreturn]] void ThrowCannotOpen(const QString& fileName) {
@@ -34,46 +33,31 @@ using orderings::kLineBreak;
 
 [[noreturn]] void ThrowWriteError() { throw PlatformError("Stream write error"); }
 
-// Closes a descriptor on every way out; the shared lock goes with it.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Opens `fileName` for reading under a shared lock, or throws the open error.
 // O_NONBLOCK keeps a FIFO from hanging the open; only regular files load.
-Descriptor OpenForReading(const QString& fileName) {
+// Closing the descriptor ends the lock.
+FileDescriptor OpenForReading(const QString& fileName) {
     const QByteArray path = QFile::encodeName(fileName);
-    Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) ThrowCannotOpen(fileName);
+    FileDescriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.Fd() < 0) ThrowCannotOpen(fileName);
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) ThrowCannotOpen(fileName);
+    if (::fstat(file.Fd(), &status) != 0 || !S_ISREG(status.st_mode)) ThrowCannotOpen(fileName);
     // A conflicting exclusive lock means a writer holds the file. A file
     // system that cannot lock at all does not stop the load.
-    if (::flock(file.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    if (::flock(file.Fd(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ThrowCannotOpen(fileName);
     }
     return file;
 }
 
-// The text of an open file as the pane takes it: cut at the first NUL byte,
-// every CR LF, lone CR and lone LF as CR LF. Read a buffer at a time, each
-// byte copied once on its way out; counting the size reads the file too.
-class FileText final : public orderings::TextSource {
+// The text of a file as the pane takes it: every CR LF, lone CR and lone LF
+// as CR LF. Read a piece at a time, each byte copied once on its way out;
+// counting the size reads the file too.
+class PaneText final : public orderings::TextSource {
 public:
-    explicit FileText(const Descriptor& file)
-        : file_(file), in_(new char[kReadBytes]), out_(new char[kLineBreak.size() * kReadBytes]) {}
+    explicit PaneText(orderings::FileText& file)
+        : file_(file),
+          out_(std::make_unique_for_overwrite<char[]>(kLineBreak.size() * kReadBytes)) {}
 
     std::size_t Size(std::size_t limit) override {
         Rewind();
@@ -81,7 +65,7 @@ public:
         while (size <= limit) {
             const std::string_view bytes = ReadPiece();
             if (bytes.empty()) break;
-            size += NormalizedSize(bytes);
+            size += breaks_.NormalizedSize(bytes);
         }
         Rewind();
         return size;
@@ -91,54 +75,30 @@ public:
         for (;;) {
             const std::string_view bytes = ReadPiece();
             if (bytes.empty()) return {};
-            const std::string_view piece = Normalize(bytes);
-            if (!piece.empty()) return piece;  // empty when it was one LF after a CR
+            const char* const end = breaks_.Normalize(bytes, out_.get());
+            // Nothing when the piece was one LF after a CR.
+            if (end != out_.get()) return {out_.get(), static_cast<std::size_t>(end - out_.get())};
         }
     }
 
     void Rewind() override {
-        offset_ = 0;
-        ended_ = false;
+        file_.Rewind();
         breaks_.Restart();
     }
 
-private:
     static constexpr std::size_t kReadBytes = std::size_t{1} << 20;
 
-    // The next bytes of the file, up to its first NUL byte; empty at the end.
+private:
     std::string_view ReadPiece() {
-        if (ended_) return {};
-        ssize_t got = 0;
-        do {
-            got = ::pread(file_.get(), in_.get(), kReadBytes, offset_);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) throw PlatformError("Stream read error");
-        offset_ += got;
-        std::string_view bytes(in_.get(), static_cast<std::size_t>(got));
-        if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-            bytes = bytes.substr(0, nul);
-            ended_ = true;
+        try {
+            return file_.Next();
+        } catch (const orderings::FileReadError&) {
+            throw PlatformError("Stream read error");
         }
-        if (got == 0) ended_ = true;
-        return bytes;
     }
 
-    // Every break of the piece becomes kLineBreak.
-    std::size_t NormalizedSize(std::string_view bytes) {
-        const orderings::LineBreakScanner::Counts counts = breaks_.Count(bytes);
-        return bytes.size() - counts.breakBytes + counts.breaks * kLineBreak.size();
-    }
-
-    std::string_view Normalize(std::string_view bytes) {
-        const char* const end = breaks_.Normalize(bytes, out_.get());
-        return {out_.get(), static_cast<std::size_t>(end - out_.get())};
-    }
-
-    const Descriptor& file_;
-    std::unique_ptr<char[]> in_;
-    std::unique_ptr<char[]> out_;  // room for every byte to be a break
-    off_t offset_ = 0;
-    bool ended_ = false;
+    orderings::FileText& file_;
+    const std::unique_ptr<char[]> out_;  // room for every byte to be a break
     orderings::LineBreakScanner breaks_;
 };
 
@@ -146,11 +106,10 @@ private:
 // replace it, as opening it for exclusive use would. A target that is
 // missing or cannot be read is left to the save itself. The lock is held
 // until the new file has replaced the old one.
-Descriptor LockTarget(const QString& fileName) {
+FileDescriptor LockTarget(const QString& fileName) {
     const QByteArray path = QFile::encodeName(fileName);
-    Descriptor target(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (target.get() >= 0 && ::flock(target.get(), LOCK_EX | LOCK_NB) != 0 &&
-        errno == EWOULDBLOCK) {
+    FileDescriptor target(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (target.Fd() >= 0 && ::flock(target.Fd(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ThrowCannotCreate(fileName);
     }
     return target;
@@ -159,14 +118,15 @@ Descriptor LockTarget(const QString& fileName) {
 }  // namespace
 
 void LoadFromFile(orderings::TStrings& lines, const QString& fileName) {
-    const Descriptor file = OpenForReading(fileName);
-    FileText text(file);
+    orderings::FileText file(OpenForReading(fileName), 0, PaneText::kReadBytes,
+                             fileName.toStdString());
+    PaneText text(file);
     lines.SetTextFrom(text);
 }
 
 void SaveToFile(const orderings::TStrings& lines, const QString& fileName) {
     const std::string text = lines.GetText();
-    const Descriptor target = LockTarget(fileName);
+    const FileDescriptor target = LockTarget(fileName);
     QSaveFile file(fileName);
     // Unbuffered, so that a short write shows at write() rather than later.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) ThrowCannotCreate(fileName);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/line_breaks.h"
 #include "ui/platform/memo_accessible.h"
 #include "ui/platform/platform_error.h"
 
@@ -38,7 +39,8 @@ constexpr int kReportedChanges =
 
 // Bytes Scintilla draws as a mnemonic blob or a tab stop, wider than a glyph.
 constexpr bool IsWideByte(unsigned char byte) {
-    return (byte < 32 && byte != '\r' && byte != '\n') || (byte >= 127 && byte < 160);
+    return (byte < 32 && !orderings::IsLineBreakByte(static_cast<char>(byte))) ||
+           (byte >= 127 && byte < 160);
 }
 
 // Whether `bytes`, following a line `run` bytes long, hold a line longer
@@ -50,7 +52,7 @@ bool Overflows(std::string_view bytes, std::size_t safe, std::size_t& run) {
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         wide |= IsWideByte(byte);
-        run = byte == '\r' || byte == '\n' ? 0 : run + 1;
+        run = orderings::IsLineBreakByte(c) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
     return wide || longest > safe;
@@ -402,9 +404,7 @@ std::size_t TMemo::PresentedLineCount() {
     const auto last = static_cast<std::size_t>(Send(SCI_GETLINECOUNT)) - 1;
     const auto presented =
         static_cast<std::size_t>(Send(SCI_VISIBLEFROMDOCLINE, last) + Send(SCI_WRAPCOUNT, last));
-    // The last text line is empty when the text is empty or ends in a break;
-    // that one line is not counted.
-    return TextEndsOpen() ? presented : presented - 1;
+    return orderings::CountedLines(presented, TextEndsOpen());
 }
 
 std::size_t TMemo::PieceStart(std::size_t docLine, std::size_t piece) const {

@@ -9,8 +9,6 @@ namespace platform {
 
 namespace {
 
-using orderings::kLineBreak;
-
 // A whole text as a source of one piece.
 class WholeText final : public orderings::TextSource {
 public:
@@ -24,21 +22,10 @@ private:
     std::string_view rest_ = text_;
 };
 
-// Whether every break in `text` is already CR LF.
-bool HasOnlyCrLf(std::string_view text) {
-    constexpr std::string_view kBreakBytes = "\r\n";  // either of them
-    for (std::size_t i = text.find_first_of(kBreakBytes); i != std::string_view::npos;
-         i = text.find_first_of(kBreakBytes, i + kLineBreak.size())) {
-        if (text.substr(i, kLineBreak.size()) != kLineBreak) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void TMemoLines::Add(std::string_view line) {
-    const orderings::AppendedPieces pieces =
-        orderings::PiecesToAppend(memo_.TextEndsOpen(), line.empty() ? kLineBreak : line);
+    const orderings::AppendedPieces pieces = orderings::PiecesToAdd(memo_.TextEndsOpen(), line);
     if (!memo_.HasRoom(pieces.Size())) TMemo::ThrowFull();
     for (const std::string_view piece : pieces.pieces) memo_.Append(piece);
 }
@@ -63,7 +50,7 @@ std::string TMemoLines::GetText() const { return std::string(memo_.Text()); }
 
 void TMemoLines::SetText(std::string_view text) {
     std::string normalized;
-    if (!HasOnlyCrLf(text)) {
+    if (!orderings::HasOnlyCrLf(text)) {
         normalized = orderings::NormalizeLineBreaks(text);
         text = normalized;
     }

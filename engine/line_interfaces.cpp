@@ -1,0 +1,18 @@
+#include "engine/line_interfaces.h"
+
+namespace orderings {
+
+void LineSink::AddLines(std::string_view block) {
+    const std::string_view lineEnd = BlockLineEnd();
+    while (!block.empty()) {
+        const std::size_t end = block.find(lineEnd);
+        if (end == std::string_view::npos) {
+            Add(block);
+            return;
+        }
+        Add(block.substr(0, end));
+        block.remove_prefix(end + lineEnd.size());
+    }
+}
+
+}  // namespace orderings
