@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "engine/exact_numbers.h"
-#include "engine/fibonacci_hash.h"
+#include "engine/packed_states.h"
 
 namespace orderings::detail {
 
@@ -40,13 +39,7 @@ template <class Number>
 struct PieceTable<Number>::Builder {
     PieceTable& table;
     const SpaceClasses& classes;
-    const int count;                  // classes, the free one included
-    std::vector<int> shift;           // per class, where its field starts in a key
-    std::vector<int> width;           // per class, the bits of its field
-    std::size_t words = 1;            // per key
-    std::vector<std::uint64_t> keys;  // of the records, `words` each
-    std::vector<std::int32_t> slots;  // record by key, open addressing; -1 empty
-    std::size_t used = 0;
+    PackedStates states;  // the records' states, numbered as the records
 
     // What is left of one component: how many of each class.
     struct State {
@@ -54,62 +47,26 @@ struct PieceTable<Number>::Builder {
         std::uint32_t present = 0;
     };
 
-    explicit Builder(PieceTable& owner)
-        : table(owner), classes(owner.classes_), count(owner.classes_.Count()) {
-        int bits = 0;
-        for (int c = 0; c < count; ++c) {
-            shift.push_back(bits);
-            const auto size = static_cast<unsigned>(classes.positions[c].size());
-            width.push_back(c == classes.FreeClass() ? 0 : std::bit_width(size));
-            bits += width.back();
-        }
-        words = std::max<std::size_t>(1, (static_cast<std::size_t>(bits) + 63) / 64);
-        slots.assign(64, -1);
+    static std::vector<std::uint32_t> SizesOf(const SpaceClasses& classes) {
+        std::vector<std::uint32_t> sizes;
+        for (int c = 0; c < classes.Count(); ++c)
+            sizes.push_back(c == classes.FreeClass()
+                                ? 0
+                                : static_cast<std::uint32_t>(classes.positions[c].size()));
+        return sizes;
     }
 
+    explicit Builder(PieceTable& owner)
+        : table(owner), classes(owner.classes_), states(SizesOf(owner.classes_)) {}
+
     Key KeyOf(const State& state, std::uint32_t part) const {
-        Key key(words, 0);
-        for (std::uint32_t rest = part; rest != 0; rest &= rest - 1) {
-            const int c = std::countr_zero(rest);
-            const auto value = static_cast<std::uint64_t>(state.left[c]);
-            const int at = shift[c];
-            key[at / 64] |= value << (at % 64);
-            if (at % 64 + width[c] > 64) key[at / 64 + 1] |= value >> (64 - at % 64);
-        }
+        Key key(states.Words());
+        states.Pack(state.left, part, key.data());
         return key;
     }
 
-    std::size_t SlotOf(const Key& key) const {
-        std::uint64_t folded = key[0];
-        for (std::size_t i = 1; i < words; ++i) folded = folded * kGoldenRatio64 ^ key[i];
-        return FibonacciSlot(folded, std::countr_zero(slots.size()));
-    }
-
     std::int32_t Find(const Key& key) const {
-        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots.size() - 1)) {
-            const std::int32_t record = slots[slot];
-            if (record < 0) return -1;
-            if (std::equal(key.begin(), key.end(), keys.begin() + record * words)) return record;
-        }
-    }
-
-    void Insert(const Key& key, std::int32_t record) {
-        if (2 * (used + 1) > slots.size()) {
-            std::vector<std::int32_t> old(slots.size() * 2, -1);
-            old.swap(slots);
-            for (const std::int32_t r : old) {
-                if (r < 0) continue;
-                const Key held(keys.begin() + r * words, keys.begin() + (r + 1) * words);
-                std::size_t slot = SlotOf(held);
-                while (slots[slot] >= 0) slot = (slot + 1) & (slots.size() - 1);
-                slots[slot] = r;
-            }
-        }
-        std::size_t slot = SlotOf(key);
-        while (slots[slot] >= 0) slot = (slot + 1) & (slots.size() - 1);
-        slots[slot] = record;
-        keys.insert(keys.end(), key.begin(), key.end());
-        ++used;
+        return static_cast<std::int32_t>(states.Find(key.data()));
     }
 
     // The classes joined to `seed` within `present`.
@@ -226,7 +183,7 @@ struct PieceTable<Number>::Builder {
             }
             record.candidates = static_cast<std::uint32_t>(k);
             record.extensions = upTo;
-            Insert(key, static_cast<std::int32_t>(table.records_.size()));
+            states.Add(key.data());  // numbered as the record
             table.records_.push_back(std::move(record));
         }
         whole.record = Find(KeyOf(state, part));
