@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/input_file.h"
+#include "cli/modes.h"
+#include "cli/options.h"
+#include "cli/progress_line.h"
+#include "cli/stream_sink.h"
 #include "engine/specification_run.h"
-#include "input_file.h"
-#include "modes.h"
-#include "options.h"
-#include "progress_line.h"
-#include "stream_sink.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "modes.h"
+#include "cli/modes.h"
 
 #include <sys/random.h>
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/options.h"
+#include "cli/progress_line.h"
 #include "engine/line_list.h"
 #include "engine/random_bits.h"
-#include "options.h"
-#include "progress_line.h"
 
 namespace orderings::cli {
 

@@ -1,4 +1,4 @@
-#include "stream_sink.h"
+#include "cli/stream_sink.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -123,7 +123,6 @@ public:
 
     StreamSink& Output() { return output_; }
     StreamLog& Log() { return log_; }
-    bool LogSharesOutput() const { return !ownLog_.has_value(); }
 
     // Writes everything still held: output first, then the log.
     void Finish();
