@@ -99,8 +99,7 @@ int ListOrderings(const orderings::cli::Options& options) {
 int main(int argc, char** argv) {
     const orderings::cli::ParsedOptions parsed = orderings::cli::ParseOptions(argc, argv);
     if (!parsed.usageError.empty()) {
-        std::fprintf(stderr, "orderings-cli: %s (see orderings-cli --help)\n",
-                     parsed.usageError.c_str());
+        std::fprintf(stderr, "orderings-cli: %s\n", parsed.usageError.c_str());
         return kFailure;
     }
     // A closed pipe shows up as EPIPE and ends the tool quietly.

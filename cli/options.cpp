@@ -1,12 +1,16 @@
 #include "cli/options.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <functional>
 #include <limits>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+
+#include "engine/specification_run.h"
 
 namespace orderings::cli {
 
@@ -67,230 +71,203 @@ constexpr std::string_view kUsage =
     "ended the run, 2 for bad usage or a file that cannot be read or written.\n"
     "See orderings-cli(1).\n";
 
+// What is wrong with the command line, thrown while CLI11 reads a value.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 constexpr std::string_view kSeparator = "--";
+constexpr std::uint64_t kMost64 = std::numeric_limits<std::uint64_t>::max();
 
 std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
-
-constexpr std::string_view kFlags[] = {"--crlf", "--help", "--count", "--no-progress"};
-
-// The options that take a value, in the order of Options' fields.
-constexpr std::string_view kFrom = "--from";
-constexpr std::string_view kLimit = "--limit";
-constexpr std::string_view kRank = "--rank";
-constexpr std::string_view kRandom = "--random";
-constexpr std::string_view kSeed = "--seed";
-constexpr std::array<std::string_view, 5> kValued = {kFrom, kLimit, kRank, kRandom, kSeed};
-
-bool IsValued(std::string_view word) {
-    return std::find(kValued.begin(), kValued.end(), word) != kValued.end();
-}
-
-// The flag that a word such as "--crlf=1" gives a value to, if any.
-std::string_view FlagGivenAValue(const std::vector<std::string_view>& words) {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        if (word == kSeparator) break;
-        // The word after a valued option is its value, whatever it looks like.
-        if (IsValued(word)) {
-            ++i;
-            continue;
-        }
-        for (const std::string_view flag : kFlags) {
-            if (word.starts_with(flag) && word.substr(flag.size()).starts_with('=')) return flag;
-        }
-    }
-    return {};
-}
-
-// What is wrong with the values of the options that take one, read as CLI11
-// reads them: a value missing (last word, or "--limit=" with nothing after
-// the '='), or an option given twice. Empty when neither.
-std::string ValueProblem(const std::vector<std::string_view>& words) {
-    std::array<int, kValued.size()> given{};
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        if (word == kSeparator) break;
-        for (std::size_t k = 0; k < kValued.size(); ++k) {
-            const std::string_view name = kValued[k];
-            if (!word.starts_with(name)) continue;
-            const std::string_view rest = word.substr(name.size());
-            if (rest.empty()) {
-                if (i + 1 == words.size()) return "option " + Quoted(name) + " needs a value";
-                ++i;
-            } else if (rest == "=") {
-                return "option " + Quoted(name) + " needs a value";
-            } else if (!rest.starts_with('=')) {
-                continue;
-            }
-            if (++given[k] > 1) return "option " + Quoted(name) + " given more than once";
-            break;
-        }
-    }
-    return {};
-}
 
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A 64-bit count from the value of `option`, or the reason it is none.
-std::optional<std::uint64_t> ParseCount(std::string_view option, std::string_view text,
-                                        std::string& error) {
-    if (!AllDigits(text)) {
-        error =
-            "option " + Quoted(option) + " takes a whole number of 0 or more, not " + Quoted(text);
-        return std::nullopt;
-    }
+UsageError NotAWholeNumber(std::string_view option, std::uint64_t least, std::string_view text) {
+    return UsageError("option " + Quoted(option) + " takes a whole number of " +
+                      std::to_string(least) + " or more, not " + Quoted(text));
+}
+
+// A whole number from `least` to `most`, in decimal, from the value of `option`.
+std::uint64_t WholeNumber(std::string_view option, std::string_view text, std::uint64_t least,
+                          std::uint64_t most) {
     std::uint64_t value = 0;
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size()) {
-        error = "option " + Quoted(option) + " takes a number up to " +
-                std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " + Quoted(text);
-        return std::nullopt;
+    if (!AllDigits(text) || (failure == std::errc() && value < least))
+        throw NotAWholeNumber(option, least, text);
+    if (failure != std::errc() || value > most) {
+        throw UsageError("option " + Quoted(option) + " takes a number up to " +
+                         std::to_string(most) + ", not " + Quoted(text));
     }
     return value;
 }
 
 // A place from 1 on, of any size, from the value of `option`.
-std::optional<mpz_class> ParsePlace(std::string_view option, std::string_view text,
-                                    std::string& error) {
+mpz_class Place(std::string_view option, const std::string& text) {
     if (AllDigits(text)) {
-        mpz_class value(std::string(text), 10);
+        mpz_class value(text, 10);
         if (value > 0) return value;
     }
-    error = "option " + Quoted(option) + " takes a whole number of 1 or more, not " + Quoted(text);
-    return std::nullopt;
+    throw NotAWholeNumber(option, 1, text);
 }
 
-std::string WithoutSpaces(std::string_view word) {
-    std::string out;
-    for (const char c : word)
-        if (c != ' ') out += c;
-    return out;
+// CLI11's refusal of a command line, named as the tool names it: the
+// options in the order given.
+std::string Described(const CLI::ParseError& error, const CLI::App& app,
+                      const std::vector<std::string>& words) {
+    const std::vector<CLI::Option*>& order = app.parse_order();
+    const auto name = [](const CLI::Option* option) { return Quoted(option->get_name()); };
+    if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
+        for (auto a = order.begin(); a != order.end(); ++a) {
+            for (auto b = a + 1; b != order.end(); ++b) {
+                if ((*a)->get_excludes().contains(*b))
+                    return "options " + name(*a) + " and " + name(*b) + " cannot be used together";
+            }
+        }
+    } else if (dynamic_cast<const CLI::RequiresError*>(&error)) {
+        for (const CLI::Option* option : order) {
+            for (const CLI::Option* needed : option->get_needs())
+                if (needed->count() == 0)
+                    return "option " + name(option) + " needs " + name(needed);
+        }
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        for (const CLI::Option* option : order)
+            if (option->count() > 1) return "option " + name(option) + " given more than once";
+        // Otherwise the words ran out before a value: the last one names the
+        // option, as "--limit" or "--limit=".
+        const std::string& last = words.empty() ? std::string() : words.back();
+        if (const CLI::Option* option = app.get_option_no_throw(last.substr(0, last.find('='))))
+            return "option " + name(option) + " needs a value";
+    }
+    return error.what();
+}
+
+// CLI11 reads "--name=" as "--name", and a flag's "=value" as a setting of
+// the flag: the one problem with the command line it cannot see. A flag takes
+// no value, and "=" with nothing after it gives an option none. Empty when
+// neither.
+std::string ValueAfterEquals(const CLI::App& app, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word == kSeparator) break;
+        const std::size_t equals = word.find('=');
+        if (!word.starts_with(kSeparator) || equals == std::string::npos) continue;
+        const CLI::Option* option = app.get_option_no_throw(word.substr(0, equals));
+        if (option == nullptr || option->count() == 0) continue;
+        if (option->get_items_expected_max() == 0)
+            return "option " + Quoted(option->get_name()) + " takes no value";
+        if (equals + 1 == word.size())
+            return "option " + Quoted(option->get_name()) + " needs a value";
+    }
+    return {};
+}
+
+ParsedOptions Failed(std::string problem) {
+    ParsedOptions parsed;
+    parsed.usageError = std::move(problem) + " (see orderings-cli --help)";
+    return parsed;
 }
 
 }  // namespace
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
-    const std::vector<std::string_view> words(argv + std::min(argc, 1), argv + argc);
+    const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     ParsedOptions parsed;
     Options& options = parsed.options;
-    std::vector<std::string> files;
-    bool noProgress = false;
-    std::string from, limit, rank, random, seed;
 
     CLI::App app;
     // The help text is the tool's own, and a usage error wins over --help.
     app.set_help_flag();
-    app.add_flag("--crlf", options.crlf)->disable_flag_override();
-    app.add_flag("-h,--help", options.help)->disable_flag_override();
-    app.add_flag("--no-progress", noProgress)->disable_flag_override();
-    CLI::Option* const count = app.add_flag("--count")->disable_flag_override();
-    // Values are taken as text and read here, to name what is wrong with them.
-    CLI::Option* const fromOption = app.add_option(std::string(kFrom), from);
-    CLI::Option* const limitOption = app.add_option(std::string(kLimit), limit);
-    CLI::Option* const rankOption = app.add_option(std::string(kRank), rank);
-    CLI::Option* const randomOption = app.add_option(std::string(kRandom), random);
-    CLI::Option* const seedOption = app.add_option(std::string(kSeed), seed);
-    app.add_option("FILE", files);
-    // Unknown options are collected rather than thrown, to name the first.
+    // Unknown options and the file are left over, in order, and sorted below.
     app.allow_extras();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ArgumentMismatch& error) {
-        const std::string_view flag = FlagGivenAValue(words);
-        const std::string valueProblem = ValueProblem(words);
-        parsed.usageError = !flag.empty()           ? "option " + Quoted(flag) + " takes no value"
-                            : !valueProblem.empty() ? valueProblem
-                                                    : std::string(error.what());
-        return parsed;
-    } catch (const CLI::ParseError& error) {
-        parsed.usageError = error.what();
-        return parsed;
-    }
+    // Every option given twice is refused; a value is read as CLI11 checks it.
+    const auto flag = [&app](const char* name) {
+        return app.add_flag(name)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    };
+    using Reader = std::function<void(std::string_view name, const std::string& value)>;
+    const auto valued = [&app](const char* name, Reader read) {
+        return app.add_option(name)
+            ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+            ->each([name, read = std::move(read)](const std::string& value) { read(name, value); });
+    };
+    CLI::Option* const crlf = flag("--crlf");
+    CLI::Option* const help = flag("-h,--help");
+    CLI::Option* const noProgress = flag("--no-progress");
+    CLI::Option* const count = flag("--count");
+    CLI::Option* const from =
+        valued("--from", [&options](std::string_view name, const std::string& value) {
+            options.first = Place(name, value) - 1;
+        });
+    CLI::Option* const limit =
+        valued("--limit", [&options](std::string_view name, const std::string& value) {
+            options.limit = WholeNumber(name, value, 0, kMost64);
+        });
+    CLI::Option* const rank =
+        valued("--rank", [&options](std::string_view, const std::string& value) {
+            RemoveSpaces(value, options.ordering);
+        });
+    CLI::Option* const random =
+        valued("--random", [&options](std::string_view name, const std::string& value) {
+            options.draws = WholeNumber(name, value, 0, kMost64);
+        });
+    valued("--seed", [&options](std::string_view name, const std::string& value) {
+        options.seed = WholeNumber(name, value, 0, kMost64);
+    })->needs(random);
 
-    // CLI11 takes "--crlf=" with an empty value for the flag itself, and
-    // "--limit= 3" for "--limit 3".
-    if (const std::string_view flag = FlagGivenAValue(words); !flag.empty()) {
-        parsed.usageError = "option " + Quoted(flag) + " takes no value";
-        return parsed;
-    }
-    if (std::string problem = ValueProblem(words); !problem.empty()) {
-        parsed.usageError = std::move(problem);
-        return parsed;
-    }
-    // CLI11 keeps "--" among the extras, and takes words such as "-1",
-    // "---x" or the "1" of "-h1" for positionals. Before "--" they are
-    // unknown options; after it, every word is a file. CLI11 appends the
-    // words after "--" to `files` last.
-    for (const std::string& extra : app.remaining()) {
-        if (extra != kSeparator) {
-            parsed.usageError = "unknown option " + Quoted(extra);
-            return parsed;
+    // The modes, each a group of options that go together and with no other.
+    const std::pair<Mode, std::vector<CLI::Option*>> modes[] = {
+        {Mode::kCount, {count}},
+        {Mode::kSlice, {from, limit}},
+        {Mode::kRank, {rank}},
+        {Mode::kRandom, {random}},
+    };
+    for (auto group = std::begin(modes); group != std::end(modes); ++group) {
+        for (auto other = group + 1; other != std::end(modes); ++other) {
+            for (CLI::Option* const a : group->second)
+                for (CLI::Option* const b : other->second) a->excludes(b);
         }
     }
-    const auto separator = std::find(words.begin(), words.end(), kSeparator);
-    const auto afterSeparator =
-        static_cast<std::size_t>(separator == words.end() ? 0 : words.end() - separator - 1);
-    for (std::size_t i = 0; i + afterSeparator < files.size(); ++i) {
-        if (files[i].size() > 1 && files[i].front() == '-') {
-            parsed.usageError = "unknown option " + Quoted(files[i]);
-            return parsed;
+
+    try {
+        app.parse(argc, argv);
+    } catch (const UsageError& error) {
+        return Failed(error.what());
+    } catch (const CLI::ParseError& error) {
+        return Failed(Described(error, app, words));
+    }
+    if (std::string problem = ValueAfterEquals(app, words); !problem.empty())
+        return Failed(std::move(problem));
+
+    // Left over: before the "--" that ended the options, a word that starts
+    // with '-' (but "-" alone) is an unknown option, though CLI11 takes
+    // words such as "-1" or "---x" for positionals; every other word is a
+    // file.
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::string& word : app.remaining()) {
+        if (!optionsEnded && word == kSeparator) {
+            optionsEnded = true;
+        } else if (!optionsEnded && word.size() > 1 && word.front() == '-') {
+            return Failed("unknown option " + Quoted(word));
+        } else {
+            files.push_back(std::move(word));
         }
     }
     if (files.size() > 1) {
-        parsed.usageError = "more than one input file: " + Quoted(files[0]);
-        for (std::size_t i = 1; i < files.size(); ++i) parsed.usageError += ", " + Quoted(files[i]);
-        return parsed;
+        std::string problem = "more than one input file: " + Quoted(files[0]);
+        for (std::size_t i = 1; i < files.size(); ++i) problem += ", " + Quoted(files[i]);
+        return Failed(std::move(problem));
     }
     if (!files.empty()) options.file = files.front();
-    options.progress = !noProgress;
 
-    // The values, in the order they were given.
-    std::string& error = parsed.usageError;
     const auto given = [](const CLI::Option* option) { return option->count() > 0; };
-    // The modes, in the order they were given: the first two name a conflict.
-    std::vector<std::pair<Mode, std::string_view>> modes;
-    for (const CLI::Option* option : app.parse_order()) {
-        if (option == fromOption || option == limitOption) {
-            const bool isFrom = option == fromOption;
-            if (isFrom) {
-                const auto place = ParsePlace(kFrom, from, error);
-                if (!place) return parsed;
-                options.first = *place - 1;
-            } else {
-                options.limit = ParseCount(kLimit, limit, error);
-                if (!options.limit) return parsed;
-            }
-            modes.emplace_back(Mode::kSlice, isFrom ? kFrom : kLimit);
-        } else if (option == randomOption) {
-            const auto draws = ParseCount(kRandom, random, error);
-            if (!draws) return parsed;
-            options.draws = *draws;
-            modes.emplace_back(Mode::kRandom, kRandom);
-        } else if (option == seedOption) {
-            options.seed = ParseCount(kSeed, seed, error);
-            if (!options.seed) return parsed;
-        } else if (option == count) {
-            modes.emplace_back(Mode::kCount, "--count");
-        } else if (option == rankOption) {
-            options.ordering = WithoutSpaces(rank);
-            modes.emplace_back(Mode::kRank, kRank);
-        }
-    }
-    for (const auto& [group, name] : modes) {
-        if (group != modes.front().first) {
-            error = "options " + Quoted(modes.front().second) + " and " + Quoted(name) +
-                    " cannot be used together";
-            return parsed;
-        }
-    }
-    if (given(seedOption) && !given(randomOption)) {
-        error = "option " + Quoted(kSeed) + " needs " + Quoted(kRandom);
-        return parsed;
-    }
-    if (!modes.empty()) options.mode = modes.front().first;
+    options.crlf = given(crlf);
+    options.help = given(help);
+    options.progress = !given(noProgress);
+    for (const auto& [mode, members] : modes)
+        if (std::any_of(members.begin(), members.end(), given)) options.mode = mode;
     return parsed;
 }
 

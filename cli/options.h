@@ -45,13 +45,13 @@ struct ParsedOptions {
     std::string usageError;
 };
 
-// Reads argv as: [--crlf] [--no-progress] [-h|--help] [MODE] [FILE], in any
-// order, where MODE is one of --count, --limit M, --from K [--limit M],
-// --rank ORDERING, --random N [--seed S]; "--" ends the options. Every other
-// word before "--" that starts with '-' (and is not "-" alone) is an unknown
-// option; a second FILE is an error too, as are a missing or malformed
-// value, an option given twice, and two modes at once. Usage errors win over
-// --help.
+// Reads argv with CLI11 as: [--crlf] [--no-progress] [-h|--help] [MODE]
+// [FILE], in any order, where MODE is one of --count, --limit M, --from K
+// [--limit M], --rank ORDERING, --random N [--seed S]; "--" ends the
+// options. Every other word before "--" that starts with '-' (and is not "-"
+// alone) is an unknown option; a second FILE is an error too, as are a
+// missing or malformed value, any option given twice, and two modes at once.
+// Usage errors win over --help.
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
 // What --help prints.
