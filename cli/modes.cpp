@@ -81,6 +81,9 @@ void ModeAction::operator()(std::string_view variables, LineSink& output) {
         case Mode::kRandom:
             Draw(variables, output);
             break;
+        case Mode::kStats:
+            // Nothing written yet: the log and the counters alone.
+            break;
     }
     AddListingSteps(variables);
 }

@@ -1,10 +1,18 @@
 #include "cli/options.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,6 +54,10 @@ constexpr std::string_view kUsage =
     "                   other, independently (one may come more than once)\n"
     "  --seed S         with --random: draw from seed S, which gives the same\n"
     "                   lines on every machine; without it a fresh seed is used\n"
+    "  --stats          exact statistics of the places of each specification,\n"
+    "                   as a table\n"
+    "  --json           with --stats: as JSON lines instead\n"
+    "  --plot FILE      with --stats: also draw them as an SVG picture in FILE\n"
     "K, M, N and S are whole numbers in decimal: K of any size, M, N and S\n"
     "at most 18446744073709551615. Spaces in ORDERING are left out.\n"
     "\n"
@@ -54,6 +66,9 @@ constexpr std::string_view kUsage =
     "  --no-progress    no progress line: while orderings are written and\n"
     "                   standard error is a terminal but standard output is\n"
     "                   not, a line there shows how far it is\n"
+    "  --no-steps       leave the step counts out, in every mode\n"
+    "  --threads N      work with N threads, 1 for a single one; N from 1 to\n"
+    "                   4294967295; by default one per core the tool may use\n"
     "  -h, --help       show this help and exit\n"
     "  --               end the options: FILE may then start with -\n"
     "\n"
@@ -68,7 +83,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 when every specification ran (or the reader of standard\n"
     "output went away, which ends the tool quietly), 1 when an input error\n"
-    "ended the run, 2 for bad usage or a file that cannot be read or written.\n"
+    "ended the run, 2 for bad usage or a file that cannot be read or written,\n"
+    "the log included.\n"
     "See orderings-cli(1).\n";
 
 // What is wrong with the command line, thrown while CLI11 reads a value.
@@ -78,6 +94,7 @@ struct UsageError : std::runtime_error {
 
 constexpr std::string_view kSeparator = "--";
 constexpr std::uint64_t kMost64 = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kMost32 = std::numeric_limits<std::uint32_t>::max();
 
 std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
@@ -164,6 +181,47 @@ std::string ValueAfterEquals(const CLI::App& app, const std::vector<std::string>
     return {};
 }
 
+// How many cores the tool may run on: its affinity, as taskset or a
+// container's limits set it.
+unsigned UsableCores() {
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2) {
+        cpu_set_t* const set = CPU_ALLOC(cpus);
+        if (set == nullptr) break;
+        const std::size_t size = CPU_ALLOC_SIZE(cpus);
+        const bool known = ::sched_getaffinity(0, size, set) == 0;
+        const int count = known ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (known) return static_cast<unsigned>(std::max(count, 1));
+        // EINVAL: the system has more cores than the set holds.
+        if (errno != EINVAL) break;
+    }
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+// Opens the picture's file for writing, creating it when missing, and
+// empties it; or says why it cannot be written. The input is never emptied
+// before the run reads it.
+std::string OpenPlotFile(const std::string& path, const std::string& input,
+                         std::optional<OpenFile>& plot) {
+    const auto problem = [&path](std::string_view reason) {
+        return "cannot write plot file " + Quoted(path) + ": " + std::string(reason);
+    };
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return problem(std::generic_category().message(errno));
+    OpenFile file(path, fd);
+    struct stat picture {};
+    if (::fstat(fd, &picture) == 0 && S_ISREG(picture.st_mode)) {
+        struct stat read {};
+        const int found =
+            input == "-" ? ::fstat(STDIN_FILENO, &read) : ::stat(input.c_str(), &read);
+        if (found == 0 && read.st_dev == picture.st_dev && read.st_ino == picture.st_ino)
+            return problem("it is the input file");
+        if (::ftruncate(fd, 0) != 0) return problem(std::generic_category().message(errno));
+    }
+    plot.emplace(std::move(file));
+    return {};
+}
+
 ParsedOptions Failed(std::string problem) {
     ParsedOptions parsed;
     parsed.usageError = std::move(problem) + " (see orderings-cli --help)";
@@ -215,13 +273,23 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     valued("--seed", [&options](std::string_view name, const std::string& value) {
         options.seed = WholeNumber(name, value, 0, kMost64);
     })->needs(random);
+    CLI::Option* const stats = flag("--stats");
+    CLI::Option* const json = flag("--json")->needs(stats);
+    std::string plotPath;
+    CLI::Option* const plot =
+        valued("--plot", [&plotPath](std::string_view, const std::string& value) {
+            plotPath = value;
+        })->needs(stats);
+    CLI::Option* const noSteps = flag("--no-steps");
+    CLI::Option* const threads =
+        valued("--threads", [&options](std::string_view name, const std::string& value) {
+            options.threads = static_cast<unsigned>(WholeNumber(name, value, 1, kMost32));
+        });
 
     // The modes, each a group of options that go together and with no other.
     const std::pair<Mode, std::vector<CLI::Option*>> modes[] = {
-        {Mode::kCount, {count}},
-        {Mode::kSlice, {from, limit}},
-        {Mode::kRank, {rank}},
-        {Mode::kRandom, {random}},
+        {Mode::kCount, {count}},   {Mode::kSlice, {from, limit}}, {Mode::kRank, {rank}},
+        {Mode::kRandom, {random}}, {Mode::kStats, {stats}},
     };
     for (auto group = std::begin(modes); group != std::end(modes); ++group) {
         for (auto other = group + 1; other != std::end(modes); ++other) {
@@ -266,9 +334,25 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     options.crlf = given(crlf);
     options.help = given(help);
     options.progress = !given(noProgress);
+    options.noSteps = given(noSteps);
+    if (!given(threads)) options.threads = UsableCores();
+    options.json = given(json);
     for (const auto& [mode, members] : modes)
         if (std::any_of(members.begin(), members.end(), given)) options.mode = mode;
+    // Last, once the command line is known to be right: nothing is created
+    // for a run that cannot start.
+    if (given(plot)) {
+        if (std::string problem = OpenPlotFile(plotPath, options.file, options.plot);
+            !problem.empty()) {
+            parsed.usageError = std::move(problem);
+            return parsed;
+        }
+    }
     return parsed;
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string_view UsageText() { return kUsage; }

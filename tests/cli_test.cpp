@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -83,6 +84,9 @@ TEST_F(Tool, HelpDescribesTheToolAndExitsWithZero) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("Usage: orderings-cli [OPTION]... [FILE]"), std::string::npos);
     EXPECT_NE(result.out.find("Exit status"), std::string::npos);
+    for (const char* option :
+         {"--no-steps", "--threads N", "4294967295", "--stats", "--json", "--plot FILE"})
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
 
 TEST_F(Tool, MissingFileIsNamedWithTheReason) {
@@ -371,9 +375,59 @@ const UsageRow kUsageRows[] = {
     {"ModeErrorWinsOverHelp",
      {"--help", "--from", "0"},
      "option '--from' takes a whole number of 1 or more, not '0'"},
+    // --threads N: a whole number from 1 to 2^32 - 1.
+    {"ThreadsZero",
+     {"--threads", "0"},
+     "option '--threads' takes a whole number of 1 or more, not '0'"},
+    {"ThreadsNegative",
+     {"--threads=-4"},
+     "option '--threads' takes a whole number of 1 or more, not '-4'"},
+    {"ThreadsNotANumber",
+     {"--threads", "all"},
+     "option '--threads' takes a whole number of 1 or more, not 'all'"},
+    {"ThreadsPastThirtyTwoBits",
+     {"--threads", "4294967296"},
+     "option '--threads' takes a number up to 4294967295, not '4294967296'"},
+    {"ThreadsMissingValue", {"--count", "--threads"}, "option '--threads' needs a value"},
+    {"ThreadsGivenTwice",
+     {"--threads", "2", "--threads=2"},
+     "option '--threads' given more than once"},
+    // --no-steps: a flag.
+    {"NoStepsWithAValue", {"--no-steps=yes"}, "option '--no-steps' takes no value"},
+    {"NoStepsGivenTwice", {"--no-steps", "--no-steps"}, "option '--no-steps' given more than once"},
+    // --stats, a mode, and what goes with it alone.
+    {"StatsAndAnotherMode",
+     {"--stats", "--rank", "ab"},
+     "options '--stats' and '--rank' cannot be used together"},
+    {"AnotherModeAndStats",
+     {"--limit", "1", "--stats"},
+     "options '--limit' and '--stats' cannot be used together"},
+    {"StatsGivenTwice", {"--stats", "--stats"}, "option '--stats' given more than once"},
+    {"JsonWithoutStats", {"--json"}, "option '--json' needs '--stats'"},
+    {"JsonWithAnotherMode", {"--count", "--json"}, "option '--json' needs '--stats'"},
+    {"JsonWithAValue", {"--stats", "--json=1"}, "option '--json' takes no value"},
+    {"JsonGivenTwice", {"--stats", "--json", "--json"}, "option '--json' given more than once"},
+    {"PlotWithoutStats", {"--plot", "p.svg"}, "option '--plot' needs '--stats'"},
+    {"PlotWithAnotherMode",
+     {"--random", "1", "--plot", "p.svg"},
+     "option '--plot' needs '--stats'"},
+    {"PlotMissingValue", {"--stats", "--plot"}, "option '--plot' needs a value"},
+    {"PlotEmptyValueBeforeAWord", {"--stats", "--plot=", "p.svg"}, "option '--plot' needs a value"},
+    {"PlotGivenTwice",
+     {"--stats", "--plot", "p.svg", "--plot", "q.svg"},
+     "option '--plot' given more than once"},
+    {"SeedWithStats", {"--stats", "--seed", "1"}, "option '--seed' needs '--random'"},
 };
 
 class UsageErrors : public Tool, public testing::WithParamInterface<UsageRow> {};
+
+// The files in `dir`, by name.
+std::set<std::string> FilesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 TEST_P(UsageErrors, OneLineNamingTheProblemAndStatusTwo) {
     const ToolResult result = Run(GetParam().args);
@@ -381,6 +435,8 @@ TEST_P(UsageErrors, OneLineNamingTheProblemAndStatusTwo) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("orderings-cli: ") + GetParam().message +
                               " (see orderings-cli --help)\n");
+    // No file made, a --plot file included: only the fixture's own.
+    EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{"stdin", "stdout", "stderr"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::ValuesIn(kUsageRows), test_support::RowName());
@@ -394,6 +450,54 @@ TEST_F(Tool, SeparatorEndsTheOptions) {
     const ToolResult flagName = Run({"--crlf", "--", "--crlf"});
     EXPECT_EQ(flagName.status, 0);
     EXPECT_EQ(flagName.out, "ab\r\n");
+}
+
+// --- The --plot file, opened before the run -------------------------------
+
+struct PlotFileRow {
+    const char* name;
+    // The file asked for, in the test's folder.
+    const char* plot;
+    // The input file, or none for standard input.
+    const char* input;
+    const char* reason;
+};
+
+class PlotFileErrors : public Tool, public testing::WithParamInterface<PlotFileRow> {};
+
+TEST_P(PlotFileErrors, NameTheFileAndTheReasonBeforeAnySpecificationRuns) {
+    const PlotFileRow& row = GetParam();
+    const std::string input = "ab\nba\n";
+    std::vector<std::string> args = {"--stats", "--plot", row.plot};
+    if (row.input) args.push_back(Write(row.input, input).string());
+    const ToolResult result = Run(args, input);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("orderings-cli: cannot write plot file '") + row.plot +
+                              "': " + row.reason + "\n");
+    // The input is left as it was.
+    EXPECT_EQ(Read(dir_ / (row.input ? row.input : "stdin")), input);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlotFileErrors,
+    testing::Values(
+        PlotFileRow{"MissingFolder", "no-such-folder/p.svg", nullptr, "No such file or directory"},
+        PlotFileRow{"AFolder", ".", nullptr, "Is a directory"},
+        PlotFileRow{"UnderAFile", "stdin/p.svg", nullptr, "Not a directory"},
+        PlotFileRow{"TheInputFile", "in.txt", "in.txt", "it is the input file"},
+        PlotFileRow{"TheInputFileByAnotherName", "./in.txt", "in.txt", "it is the input file"},
+        PlotFileRow{"StandardInput", "stdin", nullptr, "it is the input file"}),
+    test_support::RowName());
+
+TEST_F(Tool, PlotFileIsCreatedOrEmptiedBeforeTheRun) {
+    const ToolResult created = Run({"--stats", "--plot", "new.svg"}, "ab\nba\n");
+    EXPECT_EQ(created.status, 0);
+    EXPECT_TRUE(fs::exists(dir_ / "new.svg"));
+    Write("old.svg", "an older picture");
+    const ToolResult emptied = Run({"--stats", "--json", "--plot=old.svg"}, "ab\nba\n");
+    EXPECT_EQ(emptied.status, 0);
+    EXPECT_EQ(Read(dir_ / "old.svg"), "");
 }
 
 TEST_F(Tool, HelpToAFullDeviceFailsLikeAnyWrite) {
