@@ -72,6 +72,7 @@ void FdWriter::Write(std::string_view first, std::string_view second) {
         if (written < 0) {
             if (errno == EINTR) continue;
             if (onFailure_ == OnFailure::Ignore) return;
+            if (onFailure_ == OnFailure::ThrowLogFailed) throw LogFailed(errno);
             if (errno == EPIPE) throw OutputClosed();
             throw OutputFailed(errno);
         }
@@ -128,7 +129,7 @@ namespace {
 
 FdWriter& LogWriter(int outFd, int errFd, StreamSink& output, std::optional<FdWriter>& own) {
     if (SamePlace(outFd, errFd)) return output.Writer();
-    return own.emplace(errFd, kLogBuffer, FdWriter::OnFailure::Ignore);
+    return own.emplace(errFd, kLogBuffer, FdWriter::OnFailure::ThrowLogFailed);
 }
 
 }  // namespace
@@ -138,9 +139,7 @@ ToolStreams::ToolStreams(int outFd, int errFd, bool crlf)
     EnlargePipe(outFd);
 }
 
-ToolStreams::~ToolStreams() {
-    if (ownLog_) ownLog_->Flush();
-}
+ToolStreams::~ToolStreams() { FlushOwnLog(); }
 
 void ToolStreams::Finish() {
     output_.Flush();
@@ -153,7 +152,16 @@ void ToolStreams::FinishAfterFailure() noexcept {
     } catch (const std::exception&) {
         // The output failed before: what it held is gone.
     }
-    if (ownLog_) ownLog_->Flush();
+    FlushOwnLog();
+}
+
+void ToolStreams::FlushOwnLog() noexcept {
+    try {
+        if (ownLog_) ownLog_->Flush();
+    } catch (const std::exception&) {
+        // What the log held is gone; the run fails already, or failed by
+        // the log itself.
+    }
 }
 
 }  // namespace orderings::cli

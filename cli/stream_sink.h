@@ -25,12 +25,20 @@ struct OutputFailed : std::system_error {
         : std::system_error(error, std::generic_category(), "cannot write output") {}
 };
 
+// A failed write to a log of its own, its reader gone included: unlike the
+// output's, that reader going away is no sign that the run is done with.
+struct LogFailed : std::system_error {
+    explicit LogFailed(int error)
+        : std::system_error(error, std::generic_category(), "cannot write log") {}
+};
+
 // Bytes gathered in a buffer and written to a file descriptor.
 class FdWriter {
 public:
-    // Throw: a failed write throws OutputClosed or OutputFailed. Ignore: the
-    // bytes are dropped and writing goes on.
-    enum class OnFailure { Throw, Ignore };
+    // Throw: a failed write throws OutputClosed or OutputFailed.
+    // ThrowLogFailed: it throws LogFailed. Ignore: the bytes are dropped and
+    // writing goes on.
+    enum class OnFailure { Throw, ThrowLogFailed, Ignore };
 
     FdWriter(int fd, std::size_t capacity, OnFailure onFailure);
     FdWriter(const FdWriter&) = delete;
@@ -112,24 +120,28 @@ void EnlargePipe(int fd);
 //    line; otherwise the log has a buffer of its own.
 //  - A log that reaches a terminal is written at each line, to be seen as
 //    the run goes.
-//  - Log failures do not stop the run, unless the log shares the output.
+//  - A log that cannot be written ends the run as the output does: with
+//    LogFailed, or as the output's failure when the log shares it.
 class ToolStreams {
 public:
     ToolStreams(int outFd, int errFd, bool crlf);
     ToolStreams(const ToolStreams&) = delete;
     ToolStreams& operator=(const ToolStreams&) = delete;
-    // Writes what the log holds; never throws.
+    // Writes what the log holds, if it can; never throws.
     ~ToolStreams();
 
     StreamSink& Output() { return output_; }
     StreamLog& Log() { return log_; }
 
-    // Writes everything still held: output first, then the log.
+    // Writes everything still held: output first, then the log. Throws as
+    // the writes do.
     void Finish();
     // After a failure: writes what can still be written, drops the rest.
     void FinishAfterFailure() noexcept;
 
 private:
+    void FlushOwnLog() noexcept;
+
     StreamSink output_;
     std::optional<FdWriter> ownLog_;
     StreamLog log_;

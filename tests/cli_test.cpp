@@ -112,6 +112,86 @@ TEST_F(Tool, UnwritableOutputExitsWithTwo) {
         std::string::npos);
 }
 
+// --- A closed standard descriptor, and a log that cannot be written -------
+
+struct ClosedRow {
+    const char* name;
+    int closed;
+    std::vector<std::string> args;
+    int status;
+    // What reached standard output and standard error, where they are open.
+    const char* out;
+    const char* err;
+};
+
+class ClosedDescriptor : public Tool, public testing::WithParamInterface<ClosedRow> {};
+
+TEST_P(ClosedDescriptor, FailsAsItsUseFailsAndTakesNoFileInItsPlace) {
+    const ClosedRow& row = GetParam();
+    const fs::path in = Write("in.txt", "ab\n\n");
+    Write("p.svg", "");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Redirect(in, STDIN_FILENO, O_RDONLY);
+        Redirect(dir_ / "stdout", STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+        ::close(row.closed);
+        Exec(row.args);
+    }
+    EXPECT_EQ(Wait(child), row.status);
+    if (row.out) {
+        EXPECT_EQ(Read(dir_ / "stdout"), row.out);
+    }
+    if (row.err) {
+        EXPECT_EQ(Read(dir_ / "stderr"), row.err);
+    }
+    // Neither the log nor the orderings went into a file the tool opened.
+    EXPECT_EQ(Read(in), "ab\n\n");
+    EXPECT_EQ(Read(dir_ / "p.svg"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ClosedDescriptor,
+    testing::Values(
+        ClosedRow{"StandardError", STDERR_FILENO, {}, 2, "ab\nba\n", nullptr},
+        ClosedRow{
+            "StandardErrorWithAnInputFile", STDERR_FILENO, {"in.txt"}, 2, "ab\nba\n", nullptr},
+        ClosedRow{"StandardErrorWithAPlotFile",
+                  STDERR_FILENO,
+                  {"--stats", "--plot", "p.svg"},
+                  2,
+                  "",
+                  nullptr},
+        ClosedRow{"StandardOutput",
+                  STDOUT_FILENO,
+                  {"in.txt"},
+                  2,
+                  nullptr,
+                  "Starting new specification [ab] with 2 variables.\n"
+                  "Generating orderings finished. With steps: generator 4; controler 2\n"
+                  "orderings-cli: cannot write output: Bad file descriptor\n"},
+        ClosedRow{"StandardInput",
+                  STDIN_FILENO,
+                  {},
+                  2,
+                  "",
+                  "orderings-cli: cannot read standard input: Bad file descriptor\n"}),
+    test_support::RowName());
+
+TEST_F(Tool, LogToAFullDeviceFailsTheRun) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Redirect(Write("in.txt", "ab\n\n"), STDIN_FILENO, O_RDONLY);
+        Redirect(dir_ / "stdout", STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        Redirect("/dev/full", STDERR_FILENO, O_WRONLY);
+        Exec({});
+    }
+    EXPECT_EQ(Wait(child), 2);
+    EXPECT_EQ(Read(dir_ / "stdout"), "ab\nba\n");
+}
+
 TEST_F(Tool, ClosedPipeEndsQuietly) {
     // Ten letters give 3,628,800 lines, far more than the reader takes.
     int pipeFds[2];
