@@ -3,6 +3,7 @@
 // in order when they go to the same place.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -50,8 +51,15 @@ public:
     // call where the file takes it, without copying `bytes`.
     void WriteDirect(std::string_view bytes);
     void Flush();
+    // For a signal handler while WrittenOnSignals lives: writes the pending
+    // bytes with write(2) alone, and keeps the writer from writing again,
+    // as the tool is about to end.
+    void WriteHeldOnSignal() noexcept;
 
 private:
+    friend class WrittenOnSignals;
+    class Handover;
+
     void Write(std::string_view first, std::string_view second);
 
     const int fd_;
@@ -59,7 +67,28 @@ private:
     const std::size_t capacity_;
     // Left uninitialised: every byte is written before it is read.
     const std::unique_ptr<char[]> buffer_;
-    std::size_t used_ = 0;
+    // Atomic for a signal handler, which reads it while the run goes on:
+    // the bytes before it are whole.
+    std::atomic<std::size_t> used_ = 0;
+    // Set by WrittenOnSignals: the pending bytes change hands under a
+    // Handover, which `taken_` marks, and a signal handler takes it for good.
+    bool keptOnSignals_ = false;
+    std::atomic<bool> taken_ = false;
+};
+
+// While it lives, SIGINT and SIGTERM write what `writer` holds before they
+// end the tool as they would have; a signal that was not at its default
+// keeps what it had. One at a time, for a writer to a regular file, where a
+// write never waits for a reader.
+class WrittenOnSignals {
+public:
+    explicit WrittenOnSignals(FdWriter& writer);
+    ~WrittenOnSignals();
+    WrittenOnSignals(const WrittenOnSignals&) = delete;
+    WrittenOnSignals& operator=(const WrittenOnSignals&) = delete;
+
+private:
+    FdWriter& writer_;
 };
 
 // Writes each line followed by LF, or CR LF, to `fd`. Keeps no line once
@@ -122,6 +151,9 @@ void EnlargePipe(int fd);
 //    the run goes.
 //  - A log that cannot be written ends the run as the output does: with
 //    LogFailed, or as the output's failure when the log shares it.
+//  - A log held for a regular file is written on SIGINT and SIGTERM before
+//    they end the tool (WrittenOnSignals): with the log in a buffer of its
+//    own, that log; with the log in the output's, the output's.
 class ToolStreams {
 public:
     ToolStreams(int outFd, int errFd, bool crlf);
@@ -145,6 +177,8 @@ private:
     StreamSink output_;
     std::optional<FdWriter> ownLog_;
     StreamLog log_;
+    // Last: gone first, once everything is written.
+    std::optional<WrittenOnSignals> keptOnSignals_;
 };
 
 }  // namespace orderings::cli

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/input_file.h"
+#include "cli/stream_sink.h"
 #include "cli_tool.h"
 #include "line_helpers.h"
 
@@ -190,6 +191,138 @@ TEST_F(Tool, LogToAFullDeviceFailsTheRun) {
     }
     EXPECT_EQ(Wait(child), 2);
     EXPECT_EQ(Read(dir_ / "stdout"), "ab\nba\n");
+}
+
+// --- Ended by a signal --------------------------------------------------------
+
+struct SignalRow {
+    const char* name;
+    int signal;
+    // An interrupt ignored when the tool starts, and sent before `signal`.
+    bool interruptIgnored = false;
+};
+
+class EndedBySignal : public Tool, public testing::WithParamInterface<SignalRow> {};
+
+// The log in a file holds its start line long before it has a buffer's
+// worth; the output goes to a pipe read only at first, so that the tool
+// waits there for the signal.
+TEST_P(EndedBySignal, KeepsTheLogWrittenSoFarAndEndsByIt) {
+    const SignalRow& row = GetParam();
+    int outFds[2];
+    ASSERT_EQ(::pipe(outFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Redirect(Write("in.txt", "abcdefghijk\n\n"), STDIN_FILENO, O_RDONLY);
+        ::dup2(outFds[1], STDOUT_FILENO);
+        ::close(outFds[0]);
+        ::close(outFds[1]);
+        Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        std::signal(SIGINT, row.interruptIgnored ? SIG_IGN : SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        Exec({});
+    }
+    ::close(outFds[1]);
+    char first[12] = {};
+    ASSERT_EQ(::read(outFds[0], first, sizeof first), static_cast<ssize_t>(sizeof first));
+    EXPECT_EQ(std::string(first, sizeof first), "abcdefghijk\n");
+    if (row.interruptIgnored) {
+        ::kill(child, SIGINT);
+        // Still there: the tool waits on the full pipe for ever.
+        ::usleep(100'000);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0);
+    }
+    ::kill(child, row.signal);
+    EXPECT_EQ(Wait(child), 128 + row.signal);
+    ::close(outFds[0]);
+    EXPECT_EQ(Read(dir_ / "stderr"),
+              "Starting new specification [abcdefghijk] with 11 variables.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EndedBySignal,
+                         testing::Values(SignalRow{"Interrupt", SIGINT},
+                                         SignalRow{"Termination", SIGTERM},
+                                         SignalRow{"IgnoredInterruptStaysIgnored", SIGTERM, true}),
+                         test_support::RowName());
+
+// The streams themselves, in a child that ends by the signal once a log
+// line and an ordering are held.
+enum class LogFile { kOwn, kSharedWithTheOutput, kOpenedTwice };
+
+struct HeldRow {
+    const char* name;
+    LogFile log;
+    int signal;
+    // What the output's file and the log's hold after the signal.
+    const char* out;
+    const char* err;
+};
+
+class HeldOnSignal : public Tool, public testing::WithParamInterface<HeldRow> {};
+
+TEST_P(HeldOnSignal, WhatTheLogHoldsIsWritten) {
+    const HeldRow& row = GetParam();
+    const fs::path out = dir_ / "out";
+    const fs::path err = row.log == LogFile::kOwn ? dir_ / "log" : out;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(row.signal, SIG_DFL);
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const int errFd = row.log == LogFile::kSharedWithTheOutput
+                              ? outFd
+                              : ::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        orderings::cli::ToolStreams streams(outFd, errFd, false);
+        streams.Log().Add("Starting new specification [ab] with 2 variables.");
+        streams.Output().Add("ab");
+        std::raise(row.signal);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), row.signal);
+    EXPECT_EQ(Read(out), row.out);
+    if (row.log == LogFile::kOwn) {
+        EXPECT_EQ(Read(err), row.err);
+    }
+}
+
+constexpr const char* kHeldStart = "Starting new specification [ab] with 2 variables.\n";
+constexpr const char* kHeldBoth = "Starting new specification [ab] with 2 variables.\nab\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeldOnSignal,
+    testing::Values(
+        // Only the log is written: the output's buffer goes as before.
+        HeldRow{"OwnLogInterrupted", LogFile::kOwn, SIGINT, "", kHeldStart},
+        HeldRow{"OwnLogTerminated", LogFile::kOwn, SIGTERM, "", kHeldStart},
+        HeldRow{"SharedWithTheOutput", LogFile::kSharedWithTheOutput, SIGTERM, kHeldBoth, nullptr},
+        HeldRow{"OneFileOpenedTwice", LogFile::kOpenedTwice, SIGINT, kHeldBoth, nullptr}),
+    test_support::RowName());
+
+// Only a log held for a regular file takes the signals, and only while the
+// streams live.
+TEST_F(Tool, SignalsAreTakenOnlyForALogInAFile) {
+    const auto handled = [] {
+        struct sigaction now {};
+        ::sigaction(SIGTERM, nullptr, &now);
+        return now.sa_handler != SIG_DFL;
+    };
+    ASSERT_FALSE(handled());
+    const int file = ::open((dir_ / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    {
+        orderings::cli::ToolStreams streams(pipeFds[1], file, false);
+        EXPECT_TRUE(handled());
+    }
+    EXPECT_FALSE(handled());
+    {
+        orderings::cli::ToolStreams streams(file, pipeFds[1], false);
+        EXPECT_FALSE(handled());
+    }
+    for (const int fd : {file, pipeFds[0], pipeFds[1]}) ::close(fd);
 }
 
 TEST_F(Tool, ClosedPipeEndsQuietly) {
