@@ -79,7 +79,9 @@ private:
 // While it lives, SIGINT and SIGTERM write what `writer` holds before they
 // end the tool as they would have; a signal that was not at its default
 // keeps what it had. One at a time, for a writer to a regular file, where a
-// write never waits for a reader.
+// write never waits for a reader. (ProgressLine takes the same signals, only
+// with standard error on a terminal, and only where they are at their
+// default: the two never meet.)
 class WrittenOnSignals {
 public:
     explicit WrittenOnSignals(FdWriter& writer);
