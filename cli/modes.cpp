@@ -82,7 +82,7 @@ void ModeAction::operator()(std::string_view variables, LineSink& output) {
             Draw(variables, output);
             break;
         case Mode::kStats:
-            // Nothing written yet: the log and the counters alone.
+            // No statistics written here: the log and the counters alone.
             break;
     }
     AddListingSteps(variables);
