@@ -1,8 +1,10 @@
 // orderings-cli: lists the orderings of the specifications in a file or on
 // standard input, as the window's run button would; or counts, slices,
 // ranks or draws them.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -10,12 +12,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/input_file.h"
+#include "cli/modes.h"
+#include "cli/options.h"
+#include "cli/progress_line.h"
+#include "cli/stream_sink.h"
 #include "engine/specification_run.h"
-#include "input_file.h"
-#include "modes.h"
-#include "options.h"
-#include "progress_line.h"
-#include "stream_sink.h"
 
 namespace {
 
@@ -36,6 +38,28 @@ int ShowHelp() {
     } catch (const OutputFailed& error) {
         Report(error.what());
         return kFailure;
+    }
+}
+
+// Gives each closed standard descriptor one end of a new pipe, on which it
+// fails as a closed one does (EBADF): the reading end for output, the
+// writing end for input. The files the tool opens then never take its
+// number, so that neither the log nor the orderings land in the input or
+// the --plot file, and a closed standard error is a log that cannot be
+// written.
+void HoldClosedStandardDescriptors() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int ends[2];
+        if (::pipe(ends) != 0) return;
+        const int kept = fd == STDIN_FILENO ? ends[1] : ends[0];
+        const int other = kept == ends[0] ? ends[1] : ends[0];
+        if (kept != fd) {
+            ::dup2(kept, fd);
+            ::close(kept);
+        }
+        // The other end may have been `fd` itself, which dup2 replaced.
+        if (other != fd) ::close(other);
     }
 }
 
@@ -97,10 +121,10 @@ int ListOrderings(const orderings::cli::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldClosedStandardDescriptors();
     const orderings::cli::ParsedOptions parsed = orderings::cli::ParseOptions(argc, argv);
     if (!parsed.usageError.empty()) {
-        std::fprintf(stderr, "orderings-cli: %s (see orderings-cli --help)\n",
-                     parsed.usageError.c_str());
+        std::fprintf(stderr, "orderings-cli: %s\n", parsed.usageError.c_str());
         return kFailure;
     }
     // A closed pipe shows up as EPIPE and ends the tool quietly.

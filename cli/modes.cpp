@@ -1,4 +1,4 @@
-#include "modes.h"
+#include "cli/modes.h"
 
 #include <sys/random.h>
 
@@ -80,6 +80,9 @@ SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& outp
         }
         case Mode::kRandom:
             Draw(relation, output);
+            break;
+        case Mode::kStats:
+            // No statistics written here: the log and the counters alone.
             break;
     }
     return Steps(relation);

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/line_list.h"
+#include "cli/options.h"
+#include "cli/progress_line.h"
+#include "engine/line_interfaces.h"
 #include "engine/ordering_generator.h"
 #include "engine/relation.h"
 #include "engine/specification_run.h"
-#include "options.h"
-#include "progress_line.h"
 
 namespace orderings::cli {
 

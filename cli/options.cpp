@@ -1,12 +1,24 @@
-#include "options.h"
+#include "cli/options.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <charconv>
+#include <functional>
 #include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+
+#include "engine/specification_run.h"
 
 namespace orderings::cli {
 
@@ -42,14 +54,22 @@ constexpr std::string_view kUsage =
     "                   other, independently (one may come more than once)\n"
     "  --seed S         with --random: draw from seed S, which gives the same\n"
     "                   lines on every machine; without it a fresh seed is used\n"
+    "  --stats          exact statistics of the places of each specification,\n"
+    "                   as a table\n"
+    "  --json           with --stats: as JSON lines instead\n"
+    "  --plot FILE      with --stats: also draw them as an SVG picture in FILE\n"
     "K, M, N and S are whole numbers in decimal: K of any size, M, N and S\n"
-    "at most 18446744073709551615. Spaces in ORDERING are left out.\n"
+    "at most 18446744073709551615. Spaces in ORDERING are left out. Each\n"
+    "option is given at most once.\n"
     "\n"
     "Other options:\n"
     "  --crlf           end output lines with CR LF, as the window's save does\n"
     "  --no-progress    no progress line: while orderings are written and\n"
     "                   standard error is a terminal but standard output is\n"
     "                   not, a line there shows how far it is\n"
+    "  --no-steps       leave the step counts out, in every mode\n"
+    "  --threads N      work with N threads, 1 for a single one; N from 1 to\n"
+    "                   4294967295; by default one per core the tool may use\n"
     "  -h, --help       show this help and exit\n"
     "  --               end the options: FILE may then start with -\n"
     "\n"
@@ -64,236 +84,276 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 when every specification ran (or the reader of standard\n"
     "output went away, which ends the tool quietly), 1 when an input error\n"
-    "ended the run, 2 for bad usage or a file that cannot be read or written.\n"
+    "ended the run, 2 for bad usage or a file that cannot be read or written,\n"
+    "the log included.\n"
     "See orderings-cli(1).\n";
 
+// What is wrong with the command line, thrown while CLI11 reads a value.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 constexpr std::string_view kSeparator = "--";
+constexpr std::uint64_t kMost64 = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kMost32 = std::numeric_limits<std::uint32_t>::max();
 
 std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
-
-constexpr std::string_view kFlags[] = {"--crlf", "--help", "--count", "--no-progress",
-                                       "--no-steps"};
-
-// The options that take a value, in the order of Options' fields.
-constexpr std::string_view kFrom = "--from";
-constexpr std::string_view kLimit = "--limit";
-constexpr std::string_view kRank = "--rank";
-constexpr std::string_view kRandom = "--random";
-constexpr std::string_view kSeed = "--seed";
-constexpr std::array<std::string_view, 5> kValued = {kFrom, kLimit, kRank, kRandom, kSeed};
-
-bool IsValued(std::string_view word) {
-    return std::find(kValued.begin(), kValued.end(), word) != kValued.end();
-}
-
-// The flag that a word such as "--crlf=1" gives a value to, if any.
-std::string_view FlagGivenAValue(const std::vector<std::string_view>& words) {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        if (word == kSeparator) break;
-        // The word after a valued option is its value, whatever it looks like.
-        if (IsValued(word)) {
-            ++i;
-            continue;
-        }
-        for (const std::string_view flag : kFlags) {
-            if (word.starts_with(flag) && word.substr(flag.size()).starts_with('=')) return flag;
-        }
-    }
-    return {};
-}
-
-// What is wrong with the values of the options that take one, read as CLI11
-// reads them: a value missing (last word, or "--limit=" with nothing after
-// the '='), or an option given twice. Empty when neither.
-std::string ValueProblem(const std::vector<std::string_view>& words) {
-    std::array<int, kValued.size()> given{};
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        if (word == kSeparator) break;
-        for (std::size_t k = 0; k < kValued.size(); ++k) {
-            const std::string_view name = kValued[k];
-            if (!word.starts_with(name)) continue;
-            const std::string_view rest = word.substr(name.size());
-            if (rest.empty()) {
-                if (i + 1 == words.size()) return "option " + Quoted(name) + " needs a value";
-                ++i;
-            } else if (rest == "=") {
-                return "option " + Quoted(name) + " needs a value";
-            } else if (!rest.starts_with('=')) {
-                continue;
-            }
-            if (++given[k] > 1) return "option " + Quoted(name) + " given more than once";
-            break;
-        }
-    }
-    return {};
-}
 
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A 64-bit count from the value of `option`, or the reason it is none.
-std::optional<std::uint64_t> ParseCount(std::string_view option, std::string_view text,
-                                        std::string& error) {
-    if (!AllDigits(text)) {
-        error =
-            "option " + Quoted(option) + " takes a whole number of 0 or more, not " + Quoted(text);
-        return std::nullopt;
-    }
+UsageError NotAWholeNumber(std::string_view option, std::uint64_t least, std::string_view text) {
+    return UsageError("option " + Quoted(option) + " takes a whole number of " +
+                      std::to_string(least) + " or more, not " + Quoted(text));
+}
+
+// A whole number from `least` to `most`, in decimal, from the value of `option`.
+std::uint64_t WholeNumber(std::string_view option, std::string_view text, std::uint64_t least,
+                          std::uint64_t most) {
     std::uint64_t value = 0;
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc() || end != text.data() + text.size()) {
-        error = "option " + Quoted(option) + " takes a number up to " +
-                std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " + Quoted(text);
-        return std::nullopt;
+    if (!AllDigits(text) || (failure == std::errc() && value < least))
+        throw NotAWholeNumber(option, least, text);
+    if (failure != std::errc() || value > most) {
+        throw UsageError("option " + Quoted(option) + " takes a number up to " +
+                         std::to_string(most) + ", not " + Quoted(text));
     }
     return value;
 }
 
 // A place from 1 on, of any size, from the value of `option`.
-std::optional<mpz_class> ParsePlace(std::string_view option, std::string_view text,
-                                    std::string& error) {
+mpz_class Place(std::string_view option, const std::string& text) {
     if (AllDigits(text)) {
-        mpz_class value(std::string(text), 10);
+        mpz_class value(text, 10);
         if (value > 0) return value;
     }
-    error = "option " + Quoted(option) + " takes a whole number of 1 or more, not " + Quoted(text);
-    return std::nullopt;
+    throw NotAWholeNumber(option, 1, text);
 }
 
-std::string WithoutSpaces(std::string_view word) {
-    std::string out;
-    for (const char c : word)
-        if (c != ' ') out += c;
-    return out;
+// CLI11's refusal of a command line, named as the tool names it: the
+// options in the order given.
+std::string Described(const CLI::ParseError& error, const CLI::App& app,
+                      const std::vector<std::string>& words) {
+    const std::vector<CLI::Option*>& order = app.parse_order();
+    const auto name = [](const CLI::Option* option) { return Quoted(option->get_name()); };
+    if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
+        for (auto a = order.begin(); a != order.end(); ++a) {
+            for (auto b = a + 1; b != order.end(); ++b) {
+                if ((*a)->get_excludes().contains(*b))
+                    return "options " + name(*a) + " and " + name(*b) + " cannot be used together";
+            }
+        }
+    } else if (dynamic_cast<const CLI::RequiresError*>(&error)) {
+        for (const CLI::Option* option : order) {
+            for (const CLI::Option* needed : option->get_needs())
+                if (needed->count() == 0)
+                    return "option " + name(option) + " needs " + name(needed);
+        }
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        for (const CLI::Option* option : order)
+            if (option->count() > 1) return "option " + name(option) + " given more than once";
+        // Otherwise the words ran out before a value: the last one names the
+        // option, as "--limit" or "--limit=".
+        const std::string& last = words.empty() ? std::string() : words.back();
+        if (const CLI::Option* option = app.get_option_no_throw(last.substr(0, last.find('='))))
+            return "option " + name(option) + " needs a value";
+    }
+    return error.what();
+}
+
+// CLI11 reads "--name=" as "--name", and a flag's "=value" as a setting of
+// the flag: the one problem with the command line it cannot see. A flag takes
+// no value, and "=" with nothing after it gives an option none. Empty when
+// neither.
+std::string ValueAfterEquals(const CLI::App& app, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word == kSeparator) break;
+        const std::size_t equals = word.find('=');
+        if (!word.starts_with(kSeparator) || equals == std::string::npos) continue;
+        const CLI::Option* option = app.get_option_no_throw(word.substr(0, equals));
+        if (option == nullptr || option->count() == 0) continue;
+        if (option->get_items_expected_max() == 0)
+            return "option " + Quoted(option->get_name()) + " takes no value";
+        if (equals + 1 == word.size())
+            return "option " + Quoted(option->get_name()) + " needs a value";
+    }
+    return {};
+}
+
+// How many cores the tool may run on: its affinity, as taskset or a
+// container's limits set it.
+unsigned UsableCores() {
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2) {
+        cpu_set_t* const set = CPU_ALLOC(cpus);
+        if (set == nullptr) break;
+        const std::size_t size = CPU_ALLOC_SIZE(cpus);
+        const bool known = ::sched_getaffinity(0, size, set) == 0;
+        const int count = known ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (known) return static_cast<unsigned>(std::max(count, 1));
+        // EINVAL: the system has more cores than the set holds.
+        if (errno != EINVAL) break;
+    }
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+// Opens the picture's file for writing, creating it when missing, and
+// empties it; or says why it cannot be written. The input is never emptied
+// before the run reads it.
+std::string OpenPlotFile(const std::string& path, const std::string& input,
+                         std::optional<OpenFile>& plot) {
+    const auto problem = [&path](std::string_view reason) {
+        return "cannot write plot file " + Quoted(path) + ": " + std::string(reason);
+    };
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return problem(std::generic_category().message(errno));
+    OpenFile file(path, fd);
+    struct stat picture {};
+    if (::fstat(fd, &picture) == 0 && S_ISREG(picture.st_mode)) {
+        struct stat read {};
+        const int found =
+            input == "-" ? ::fstat(STDIN_FILENO, &read) : ::stat(input.c_str(), &read);
+        if (found == 0 && read.st_dev == picture.st_dev && read.st_ino == picture.st_ino)
+            return problem("it is the input file");
+        if (::ftruncate(fd, 0) != 0) return problem(std::generic_category().message(errno));
+    }
+    plot.emplace(std::move(file));
+    return {};
+}
+
+ParsedOptions Failed(std::string problem) {
+    ParsedOptions parsed;
+    parsed.usageError = std::move(problem) + " (see orderings-cli --help)";
+    return parsed;
 }
 
 }  // namespace
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
-    const std::vector<std::string_view> words(argv + std::min(argc, 1), argv + argc);
+    const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
     ParsedOptions parsed;
     Options& options = parsed.options;
-    std::vector<std::string> files;
-    bool noProgress = false;
-    std::string from, limit, rank, random, seed;
 
     CLI::App app;
     // The help text is the tool's own, and a usage error wins over --help.
     app.set_help_flag();
-    app.add_flag("--crlf", options.crlf)->disable_flag_override();
-    app.add_flag("-h,--help", options.help)->disable_flag_override();
-    app.add_flag("--no-progress", noProgress)->disable_flag_override();
-    app.add_flag("--no-steps", options.noSteps)->disable_flag_override();
-    CLI::Option* const count = app.add_flag("--count")->disable_flag_override();
-    // Values are taken as text and read here, to name what is wrong with them.
-    CLI::Option* const fromOption = app.add_option(std::string(kFrom), from);
-    CLI::Option* const limitOption = app.add_option(std::string(kLimit), limit);
-    CLI::Option* const rankOption = app.add_option(std::string(kRank), rank);
-    CLI::Option* const randomOption = app.add_option(std::string(kRandom), random);
-    CLI::Option* const seedOption = app.add_option(std::string(kSeed), seed);
-    app.add_option("FILE", files);
-    // Unknown options are collected rather than thrown, to name the first.
+    // Unknown options and the file are left over, in order, and sorted below.
     app.allow_extras();
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ArgumentMismatch& error) {
-        const std::string_view flag = FlagGivenAValue(words);
-        const std::string valueProblem = ValueProblem(words);
-        parsed.usageError = !flag.empty()           ? "option " + Quoted(flag) + " takes no value"
-                            : !valueProblem.empty() ? valueProblem
-                                                    : std::string(error.what());
-        return parsed;
-    } catch (const CLI::ParseError& error) {
-        parsed.usageError = error.what();
-        return parsed;
-    }
+    // Every option given twice is refused; a value is read as CLI11 checks it.
+    const auto flag = [&app](const char* name) {
+        return app.add_flag(name)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    };
+    using Reader = std::function<void(std::string_view name, const std::string& value)>;
+    const auto valued = [&app](const char* name, Reader read) {
+        return app.add_option(name)
+            ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+            ->each([name, read = std::move(read)](const std::string& value) { read(name, value); });
+    };
+    CLI::Option* const crlf = flag("--crlf");
+    CLI::Option* const help = flag("-h,--help");
+    CLI::Option* const noProgress = flag("--no-progress");
+    CLI::Option* const count = flag("--count");
+    CLI::Option* const from =
+        valued("--from", [&options](std::string_view name, const std::string& value) {
+            options.first = Place(name, value) - 1;
+        });
+    CLI::Option* const limit =
+        valued("--limit", [&options](std::string_view name, const std::string& value) {
+            options.limit = WholeNumber(name, value, 0, kMost64);
+        });
+    CLI::Option* const rank =
+        valued("--rank", [&options](std::string_view, const std::string& value) {
+            RemoveSpaces(value, options.ordering);
+        });
+    CLI::Option* const random =
+        valued("--random", [&options](std::string_view name, const std::string& value) {
+            options.draws = WholeNumber(name, value, 0, kMost64);
+        });
+    valued("--seed", [&options](std::string_view name, const std::string& value) {
+        options.seed = WholeNumber(name, value, 0, kMost64);
+    })->needs(random);
+    CLI::Option* const stats = flag("--stats");
+    CLI::Option* const json = flag("--json")->needs(stats);
+    std::string plotPath;
+    CLI::Option* const plot =
+        valued("--plot", [&plotPath](std::string_view, const std::string& value) {
+            plotPath = value;
+        })->needs(stats);
+    CLI::Option* const noSteps = flag("--no-steps");
+    CLI::Option* const threads =
+        valued("--threads", [&options](std::string_view name, const std::string& value) {
+            options.threads = static_cast<unsigned>(WholeNumber(name, value, 1, kMost32));
+        });
 
-    // CLI11 takes "--crlf=" with an empty value for the flag itself, and
-    // "--limit= 3" for "--limit 3".
-    if (const std::string_view flag = FlagGivenAValue(words); !flag.empty()) {
-        parsed.usageError = "option " + Quoted(flag) + " takes no value";
-        return parsed;
-    }
-    if (std::string problem = ValueProblem(words); !problem.empty()) {
-        parsed.usageError = std::move(problem);
-        return parsed;
-    }
-    // CLI11 keeps "--" among the extras, and takes words such as "-1",
-    // "---x" or the "1" of "-h1" for positionals. Before "--" they are
-    // unknown options; after it, every word is a file. CLI11 appends the
-    // words after "--" to `files` last.
-    for (const std::string& extra : app.remaining()) {
-        if (extra != kSeparator) {
-            parsed.usageError = "unknown option " + Quoted(extra);
-            return parsed;
+    // The modes, each a group of options that go together and with no other.
+    const std::pair<Mode, std::vector<CLI::Option*>> modes[] = {
+        {Mode::kCount, {count}},   {Mode::kSlice, {from, limit}}, {Mode::kRank, {rank}},
+        {Mode::kRandom, {random}}, {Mode::kStats, {stats}},
+    };
+    for (auto group = std::begin(modes); group != std::end(modes); ++group) {
+        for (auto other = group + 1; other != std::end(modes); ++other) {
+            for (CLI::Option* const a : group->second)
+                for (CLI::Option* const b : other->second) a->excludes(b);
         }
     }
-    const auto separator = std::find(words.begin(), words.end(), kSeparator);
-    const auto afterSeparator =
-        static_cast<std::size_t>(separator == words.end() ? 0 : words.end() - separator - 1);
-    for (std::size_t i = 0; i + afterSeparator < files.size(); ++i) {
-        if (files[i].size() > 1 && files[i].front() == '-') {
-            parsed.usageError = "unknown option " + Quoted(files[i]);
-            return parsed;
+
+    try {
+        app.parse(argc, argv);
+    } catch (const UsageError& error) {
+        return Failed(error.what());
+    } catch (const CLI::ParseError& error) {
+        return Failed(Described(error, app, words));
+    }
+    if (std::string problem = ValueAfterEquals(app, words); !problem.empty())
+        return Failed(std::move(problem));
+
+    // Left over: before the "--" that ended the options, a word that starts
+    // with '-' (but "-" alone) is an unknown option, though CLI11 takes
+    // words such as "-1" or "---x" for positionals; every other word is a
+    // file.
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::string& word : app.remaining()) {
+        if (!optionsEnded && word == kSeparator) {
+            optionsEnded = true;
+        } else if (!optionsEnded && word.size() > 1 && word.front() == '-') {
+            return Failed("unknown option " + Quoted(word));
+        } else {
+            files.push_back(std::move(word));
         }
     }
     if (files.size() > 1) {
-        parsed.usageError = "more than one input file: " + Quoted(files[0]);
-        for (std::size_t i = 1; i < files.size(); ++i) parsed.usageError += ", " + Quoted(files[i]);
-        return parsed;
+        std::string problem = "more than one input file: " + Quoted(files[0]);
+        for (std::size_t i = 1; i < files.size(); ++i) problem += ", " + Quoted(files[i]);
+        return Failed(std::move(problem));
     }
     if (!files.empty()) options.file = files.front();
-    options.progress = !noProgress;
 
-    // The values, in the order they were given.
-    std::string& error = parsed.usageError;
     const auto given = [](const CLI::Option* option) { return option->count() > 0; };
-    // The modes, in the order they were given: the first two name a conflict.
-    std::vector<std::pair<Mode, std::string_view>> modes;
-    for (const CLI::Option* option : app.parse_order()) {
-        if (option == fromOption || option == limitOption) {
-            const bool isFrom = option == fromOption;
-            if (isFrom) {
-                const auto place = ParsePlace(kFrom, from, error);
-                if (!place) return parsed;
-                options.first = *place - 1;
-            } else {
-                options.limit = ParseCount(kLimit, limit, error);
-                if (!options.limit) return parsed;
-            }
-            modes.emplace_back(Mode::kSlice, isFrom ? kFrom : kLimit);
-        } else if (option == randomOption) {
-            const auto draws = ParseCount(kRandom, random, error);
-            if (!draws) return parsed;
-            options.draws = *draws;
-            modes.emplace_back(Mode::kRandom, kRandom);
-        } else if (option == seedOption) {
-            options.seed = ParseCount(kSeed, seed, error);
-            if (!options.seed) return parsed;
-        } else if (option == count) {
-            modes.emplace_back(Mode::kCount, "--count");
-        } else if (option == rankOption) {
-            options.ordering = WithoutSpaces(rank);
-            modes.emplace_back(Mode::kRank, kRank);
-        }
-    }
-    for (const auto& [group, name] : modes) {
-        if (group != modes.front().first) {
-            error = "options " + Quoted(modes.front().second) + " and " + Quoted(name) +
-                    " cannot be used together";
+    options.crlf = given(crlf);
+    options.help = given(help);
+    options.progress = !given(noProgress);
+    options.noSteps = given(noSteps);
+    if (!given(threads)) options.threads = UsableCores();
+    options.json = given(json);
+    for (const auto& [mode, members] : modes)
+        if (std::any_of(members.begin(), members.end(), given)) options.mode = mode;
+    // Last, once the command line is known to be right: nothing is created
+    // for a run that cannot start.
+    if (given(plot)) {
+        if (std::string problem = OpenPlotFile(plotPath, options.file, options.plot);
+            !problem.empty()) {
+            parsed.usageError = std::move(problem);
             return parsed;
         }
     }
-    if (given(seedOption) && !given(randomOption)) {
-        error = "option " + Quoted(kSeed) + " needs " + Quoted(kRandom);
-        return parsed;
-    }
-    if (!modes.empty()) options.mode = modes.front().first;
     return parsed;
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string_view UsageText() { return kUsage; }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orderings::cli {
 
@@ -17,6 +18,24 @@ enum class Mode {
     kSlice,   // --from K and/or --limit M: part of the listing
     kRank,    // --rank ORDERING: the place of one
     kRandom,  // --random N [--seed S]: some drawn at random
+    kStats,   // --stats [--json] [--plot FILE]: exact place statistics
+};
+
+// A file opened for writing when the options were read; closed with them.
+class OpenFile {
+public:
+    OpenFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    OpenFile(OpenFile&& other) noexcept
+        : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    OpenFile& operator=(OpenFile&&) = delete;
+    ~OpenFile();
+
+    const std::string& Path() const { return path_; }
+    int Fd() const { return fd_; }
+
+private:
+    std::string path_;
+    int fd_;
 };
 
 struct Options {
@@ -24,8 +43,10 @@ struct Options {
     bool help = false;
     // --no-progress clears it.
     bool progress = true;
-    // --no-steps: no step counts and no finishing line.
+    // --no-steps: the step counts left out, in every mode.
     bool noSteps = false;
+    // --threads N, or as many as the cores the tool may run on.
+    unsigned threads = 1;
     Mode mode = Mode::kList;
     // kSlice: the 0-based place of the first ordering (K - 1), and at most
     // how many; no limit when absent.
@@ -36,6 +57,10 @@ struct Options {
     // kRandom: how many to draw per specification, and the seed when given.
     std::uint64_t draws = 0;
     std::optional<std::uint64_t> seed;
+    // kStats: JSON lines in place of a table, and the file for the picture,
+    // open and empty, when --plot is given.
+    bool json = false;
+    std::optional<OpenFile> plot;
     // "-" for standard input.
     std::string file = "-";
 };
@@ -47,13 +72,15 @@ struct ParsedOptions {
     std::string usageError;
 };
 
-// Reads argv as: [--crlf] [--no-progress] [-h|--help] [MODE] [FILE], in any
-// order, where MODE is one of --count, --limit M, --from K [--limit M],
-// --rank ORDERING, --random N [--seed S]; "--" ends the options. Every other
-// word before "--" that starts with '-' (and is not "-" alone) is an unknown
-// option; a second FILE is an error too, as are a missing or malformed
-// value, an option given twice, and two modes at once. Usage errors win over
-// --help.
+// Reads argv with CLI11 as: [--crlf] [--no-progress] [--no-steps]
+// [--threads N] [-h|--help] [MODE] [FILE], in any order, where MODE is one
+// of --count, --limit M, --from K [--limit M], --rank ORDERING, --random N
+// [--seed S], --stats [--json] [--plot FILE]; "--" ends the options. Every
+// other word before "--" that starts with '-' (and is not "-" alone) is an
+// unknown option; a second FILE is an error too, as are a missing or
+// malformed value, any option given twice, and two modes at once. Usage
+// errors win over --help. Once the command line is right, opens the --plot
+// file, and fails when it cannot be written.
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
 // What --help prints.

@@ -1,13 +1,16 @@
-#include "stream_sink.h"
+#include "cli/stream_sink.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace orderings::cli {
 
@@ -27,6 +30,63 @@ long PipeMaxSize() {
     return size;
 }
 
+// The signals that end the tool, and what a Handover holds back.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM};
+
+sigset_t EndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kEndingSignals) sigaddset(&set, signal);
+    return set;
+}
+
+// The writer that the handler writes out; what each signal did before.
+std::atomic<FdWriter*> keptWriter = nullptr;
+struct sigaction previous[std::size(kEndingSignals)];
+bool replaced[std::size(kEndingSignals)];
+
+void RestoreEndingSignals() noexcept {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        if (replaced[i]) ::sigaction(kEndingSignals[i], &previous[i], nullptr);
+}
+
+}  // namespace
+
+// While the pending bytes change hands (written, and the buffer emptied):
+// an ending signal waits on this thread, and a handler on another thread
+// waits for the end, so that none sees them half done or writes them twice.
+class FdWriter::Handover {
+public:
+    explicit Handover(FdWriter& writer) : writer_(writer.keptOnSignals_ ? &writer : nullptr) {
+        if (!writer_) return;
+        const sigset_t ending = EndingSignals();
+        ::pthread_sigmask(SIG_BLOCK, &ending, &mask_);
+        // Taken for good by a handler: the tool is ending.
+        while (writer_->taken_.exchange(true, std::memory_order_acquire)) ::pause();
+    }
+    ~Handover() {
+        if (!writer_) return;
+        writer_->taken_.store(false, std::memory_order_release);
+        ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    }
+    Handover(const Handover&) = delete;
+    Handover& operator=(const Handover&) = delete;
+
+private:
+    FdWriter* const writer_;
+    sigset_t mask_{};
+};
+
+namespace {
+
+// Installed with both signals blocked while it runs: what comes next ends
+// the tool as it would have without the handler.
+extern "C" void WriteKeptAndEnd(int signal) {
+    RestoreEndingSignals();
+    if (FdWriter* const writer = keptWriter.load()) writer->WriteHeldOnSignal();
+    std::raise(signal);
+}
+
 }  // namespace
 
 FdWriter::FdWriter(int fd, std::size_t capacity, OnFailure onFailure)
@@ -36,29 +96,66 @@ FdWriter::FdWriter(int fd, std::size_t capacity, OnFailure onFailure)
       buffer_(std::make_unique_for_overwrite<char[]>(capacity)) {}
 
 void FdWriter::Append(std::string_view bytes) {
-    if (bytes.size() > capacity_ - used_) {
+    std::size_t used = used_.load(std::memory_order_relaxed);
+    if (bytes.size() > capacity_ - used) {
         if (bytes.size() >= capacity_) {
             WriteDirect(bytes);
             return;
         }
         Flush();
+        used = 0;
     }
     if (bytes.empty()) return;
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+    std::memcpy(buffer_.get() + used, bytes.data(), bytes.size());
+    used_.store(used + bytes.size(), std::memory_order_release);
 }
 
 void FdWriter::WriteDirect(std::string_view bytes) {
-    const std::size_t pending = used_;
-    used_ = 0;
+    const Handover handover(*this);
+    const std::size_t pending = used_.exchange(0, std::memory_order_relaxed);
     Write(std::string_view(buffer_.get(), pending), bytes);
 }
 
 void FdWriter::Flush() {
-    if (used_ == 0) return;
-    const std::size_t pending = used_;
-    used_ = 0;
+    if (used_.load(std::memory_order_relaxed) == 0) return;
+    const Handover handover(*this);
+    const std::size_t pending = used_.exchange(0, std::memory_order_relaxed);
     Write(std::string_view(buffer_.get(), pending), {});
+}
+
+void FdWriter::WriteHeldOnSignal() noexcept {
+    // A handover under way on another thread ends first; on this one, none
+    // is, as the signals wait for its end.
+    while (taken_.exchange(true, std::memory_order_acquire)) {
+    }
+    const char* bytes = buffer_.get();
+    std::size_t left = used_.load(std::memory_order_acquire);
+    while (left > 0) {
+        const ssize_t written = ::write(fd_, bytes, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+WrittenOnSignals::WrittenOnSignals(FdWriter& writer) : writer_(writer) {
+    writer_.keptOnSignals_ = true;
+    keptWriter.store(&writer_);
+    struct sigaction handler {};
+    handler.sa_handler = WriteKeptAndEnd;
+    handler.sa_mask = EndingSignals();
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        replaced[i] = ::sigaction(kEndingSignals[i], nullptr, &previous[i]) == 0 &&
+                      previous[i].sa_handler == SIG_DFL &&
+                      ::sigaction(kEndingSignals[i], &handler, nullptr) == 0;
+    }
+}
+
+WrittenOnSignals::~WrittenOnSignals() {
+    RestoreEndingSignals();
+    keptWriter.store(nullptr);
+    writer_.keptOnSignals_ = false;
 }
 
 void FdWriter::Write(std::string_view first, std::string_view second) {
@@ -72,6 +169,7 @@ void FdWriter::Write(std::string_view first, std::string_view second) {
         if (written < 0) {
             if (errno == EINTR) continue;
             if (onFailure_ == OnFailure::Ignore) return;
+            if (onFailure_ == OnFailure::ThrowLogFailed) throw LogFailed(errno);
             if (errno == EPIPE) throw OutputClosed();
             throw OutputFailed(errno);
         }
@@ -128,7 +226,7 @@ namespace {
 
 FdWriter& LogWriter(int outFd, int errFd, StreamSink& output, std::optional<FdWriter>& own) {
     if (SamePlace(outFd, errFd)) return output.Writer();
-    return own.emplace(errFd, kLogBuffer, FdWriter::OnFailure::Ignore);
+    return own.emplace(errFd, kLogBuffer, FdWriter::OnFailure::ThrowLogFailed);
 }
 
 }  // namespace
@@ -136,11 +234,14 @@ FdWriter& LogWriter(int outFd, int errFd, StreamSink& output, std::optional<FdWr
 ToolStreams::ToolStreams(int outFd, int errFd, bool crlf)
     : output_(outFd, crlf), log_(LogWriter(outFd, errFd, output_, ownLog_), ::isatty(errFd) == 1) {
     EnlargePipe(outFd);
+    // A log on a terminal holds nothing between lines; on a pipe, a write
+    // from a handler could wait for the reader for ever.
+    struct stat status {};
+    if (::fstat(errFd, &status) == 0 && S_ISREG(status.st_mode))
+        keptOnSignals_.emplace(ownLog_ ? *ownLog_ : output_.Writer());
 }
 
-ToolStreams::~ToolStreams() {
-    if (ownLog_) ownLog_->Flush();
-}
+ToolStreams::~ToolStreams() { FlushOwnLog(); }
 
 void ToolStreams::Finish() {
     output_.Flush();
@@ -153,7 +254,16 @@ void ToolStreams::FinishAfterFailure() noexcept {
     } catch (const std::exception&) {
         // The output failed before: what it held is gone.
     }
-    if (ownLog_) ownLog_->Flush();
+    FlushOwnLog();
+}
+
+void ToolStreams::FlushOwnLog() noexcept {
+    try {
+        if (ownLog_) ownLog_->Flush();
+    } catch (const std::exception&) {
+        // What the log held is gone; the run fails already, or failed by
+        // the log itself.
+    }
 }
 
 }  // namespace orderings::cli

@@ -3,6 +3,7 @@
 // in order when they go to the same place.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -25,12 +26,20 @@ struct OutputFailed : std::system_error {
         : std::system_error(error, std::generic_category(), "cannot write output") {}
 };
 
+// A failed write to a log of its own, its reader gone included: unlike the
+// output's, that reader going away is no sign that the run is done with.
+struct LogFailed : std::system_error {
+    explicit LogFailed(int error)
+        : std::system_error(error, std::generic_category(), "cannot write log") {}
+};
+
 // Bytes gathered in a buffer and written to a file descriptor.
 class FdWriter {
 public:
-    // Throw: a failed write throws OutputClosed or OutputFailed. Ignore: the
-    // bytes are dropped and writing goes on.
-    enum class OnFailure { Throw, Ignore };
+    // Throw: a failed write throws OutputClosed or OutputFailed.
+    // ThrowLogFailed: it throws LogFailed. Ignore: the bytes are dropped and
+    // writing goes on.
+    enum class OnFailure { Throw, ThrowLogFailed, Ignore };
 
     FdWriter(int fd, std::size_t capacity, OnFailure onFailure);
     FdWriter(const FdWriter&) = delete;
@@ -42,8 +51,15 @@ public:
     // call where the file takes it, without copying `bytes`.
     void WriteDirect(std::string_view bytes);
     void Flush();
+    // For a signal handler while WrittenOnSignals lives: writes the pending
+    // bytes with write(2) alone, and keeps the writer from writing again,
+    // as the tool is about to end.
+    void WriteHeldOnSignal() noexcept;
 
 private:
+    friend class WrittenOnSignals;
+    class Handover;
+
     void Write(std::string_view first, std::string_view second);
 
     const int fd_;
@@ -51,7 +67,30 @@ private:
     const std::size_t capacity_;
     // Left uninitialised: every byte is written before it is read.
     const std::unique_ptr<char[]> buffer_;
-    std::size_t used_ = 0;
+    // Atomic for a signal handler, which reads it while the run goes on:
+    // the bytes before it are whole.
+    std::atomic<std::size_t> used_ = 0;
+    // Set by WrittenOnSignals: the pending bytes change hands under a
+    // Handover, which `taken_` marks, and a signal handler takes it for good.
+    bool keptOnSignals_ = false;
+    std::atomic<bool> taken_ = false;
+};
+
+// While it lives, SIGINT and SIGTERM write what `writer` holds before they
+// end the tool as they would have; a signal that was not at its default
+// keeps what it had. One at a time, for a writer to a regular file, where a
+// write never waits for a reader. (ProgressLine takes the same signals, only
+// with standard error on a terminal, and only where they are at their
+// default: the two never meet.)
+class WrittenOnSignals {
+public:
+    explicit WrittenOnSignals(FdWriter& writer);
+    ~WrittenOnSignals();
+    WrittenOnSignals(const WrittenOnSignals&) = delete;
+    WrittenOnSignals& operator=(const WrittenOnSignals&) = delete;
+
+private:
+    FdWriter& writer_;
 };
 
 // Writes each line followed by LF, or CR LF, to `fd`. Keeps no line once
@@ -112,28 +151,36 @@ void EnlargePipe(int fd);
 //    line; otherwise the log has a buffer of its own.
 //  - A log that reaches a terminal is written at each line, to be seen as
 //    the run goes.
-//  - Log failures do not stop the run, unless the log shares the output.
+//  - A log that cannot be written ends the run as the output does: with
+//    LogFailed, or as the output's failure when the log shares it.
+//  - A log held for a regular file is written on SIGINT and SIGTERM before
+//    they end the tool (WrittenOnSignals): with the log in a buffer of its
+//    own, that log; with the log in the output's, the output's.
 class ToolStreams {
 public:
     ToolStreams(int outFd, int errFd, bool crlf);
     ToolStreams(const ToolStreams&) = delete;
     ToolStreams& operator=(const ToolStreams&) = delete;
-    // Writes what the log holds; never throws.
+    // Writes what the log holds, if it can; never throws.
     ~ToolStreams();
 
     StreamSink& Output() { return output_; }
     StreamLog& Log() { return log_; }
-    bool LogSharesOutput() const { return !ownLog_.has_value(); }
 
-    // Writes everything still held: output first, then the log.
+    // Writes everything still held: output first, then the log. Throws as
+    // the writes do.
     void Finish();
     // After a failure: writes what can still be written, drops the rest.
     void FinishAfterFailure() noexcept;
 
 private:
+    void FlushOwnLog() noexcept;
+
     StreamSink output_;
     std::optional<FdWriter> ownLog_;
     StreamLog log_;
+    // Last: gone first, once everything is written.
+    std::optional<WrittenOnSignals> keptOnSignals_;
 };
 
 }  // namespace orderings::cli

@@ -19,8 +19,7 @@ public:
     std::size_t Size() const { return keys_.size() / words_; }
 
     // The key of `left`, counting only the classes of `classes` (bits).
-    void Pack(std::span<const std::uint32_t> left, std::uint32_t classes,
-              std::uint64_t* key) const;
+    void Pack(std::span<const std::uint32_t> left, std::uint32_t classes, std::uint64_t* key) const;
     // The count of class `cls` in a key.
     std::uint32_t Left(const std::uint64_t* key, int cls) const {
         const int at = shift_[cls];
@@ -46,7 +45,9 @@ public:
     std::int64_t Find(const std::uint64_t* key) const;
     // Adds a state that is not there yet; returns its number.
     std::uint32_t Add(const std::uint64_t* key);
-    const std::uint64_t* KeyOf(std::uint32_t number) const { return keys_.data() + number * words_; }
+    const std::uint64_t* KeyOf(std::uint32_t number) const {
+        return keys_.data() + number * words_;
+    }
 
 private:
     std::size_t SlotOf(const std::uint64_t* key) const;

@@ -1,5 +1,10 @@
 #include "engine/place_statistics.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/parallel_sort.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -7,11 +12,6 @@
 #include <cstdint>
 #include <span>
 #include <utility>
-
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_reduce.h>
-#include <tbb/parallel_sort.h>
 
 #include "engine/exact_numbers.h"
 #include "engine/packed_states.h"
@@ -52,7 +52,8 @@ public:
     explicit Binomials(std::uint32_t most) : rows_(most + 1) {
         for (std::uint32_t n = 0; n <= most; ++n) {
             rows_[n].assign(n + 1, 1);
-            for (std::uint32_t k = 1; k < n; ++k) rows_[n][k] = rows_[n - 1][k - 1] + rows_[n - 1][k];
+            for (std::uint32_t k = 1; k < n; ++k)
+                rows_[n][k] = rows_[n - 1][k - 1] + rows_[n - 1][k];
         }
     }
     const mpz_class& operator()(std::uint32_t n, std::uint32_t k) const { return rows_[n][k]; }
@@ -81,7 +82,9 @@ void RadixSort(std::vector<std::pair<std::uint64_t, std::uint32_t>>& items,
     scratch.resize(items.size());
     for (int shift = 0; shift < bits; shift += kDigitBits) {
         std::array<std::uint32_t, (1u << kDigitBits) + 1> start{};
-        const auto digit = [&](std::uint64_t key) { return key >> shift & ((1u << kDigitBits) - 1); };
+        const auto digit = [&](std::uint64_t key) {
+            return key >> shift & ((1u << kDigitBits) - 1);
+        };
         for (const auto& item : items) ++start[digit(item.first) + 1];
         for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
         for (const auto& item : items) scratch[start[digit(item.first)]++] = item;
@@ -297,8 +300,7 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
             for (int b = 0; b < classes; ++b) left[b] = states.Left(keys.data() + s * words, b);
             for (std::uint32_t i = firstStep[s]; i < firstStep[s + 1]; ++i) {
                 const Step& step = steps[i];
-                const Number through =
-                    prefixes[s] * AsNumber<Number>(step.left) * ext[step.to];
+                const Number through = prefixes[s] * AsNumber<Number>(step.left) * ext[step.to];
                 if (through == 0) continue;
                 sums.local[step.cls * part.positions + layerOf[s]] += through;
                 // Only the classes after it: the others follow from
@@ -339,7 +341,8 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
     // half the orders.
     for (int a = 0; a < classes; ++a) {
         const mpz_class size = sizes[a];
-        for (int b = 0; b < a; ++b) part.pairs[a][b] = part.orders * size * sizes[b] - part.pairs[b][a];
+        for (int b = 0; b < a; ++b)
+            part.pairs[a][b] = part.orders * size * sizes[b] - part.pairs[b][a];
         part.pairs[a][a] = part.orders * size * (size - 1) / 2;
     }
 }
@@ -382,8 +385,8 @@ std::vector<int> ShortestCycle(const Relation& relation) {
                         std::vector<int> cycle;
                         for (std::int64_t at = e; at != -1;
                              at = at == start ? -1 : from[static_cast<std::size_t>(at)])
-                            cycle.push_back(static_cast<int>(relation.PositionsOf(
-                                static_cast<Relation::Element>(at))[0]));
+                            cycle.push_back(static_cast<int>(
+                                relation.PositionsOf(static_cast<Relation::Element>(at))[0]));
                         std::reverse(cycle.begin(), cycle.end());
                         if (best.empty() || cycle.size() < best.size()) best = cycle;
                         found = true;
@@ -471,8 +474,8 @@ PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
             for (mpz_class& value : at) value = value * others / size;
             for (std::size_t b = 0; b < part.classes.size(); ++b) {
                 const int d = part.classes[b];
-                const auto other = static_cast<unsigned long>(space.positions[d].size()) -
-                                   (a == b ? 1 : 0);
+                const auto other =
+                    static_cast<unsigned long>(space.positions[d].size()) - (a == b ? 1 : 0);
                 if (other > 0) before[c][d] = part.pairs[a][b] * outside / (size * other);
             }
         }
@@ -489,7 +492,8 @@ PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
                 stats.orderings / (first.orders * second.orders * choose(m1 + m2, m1));
             std::vector<std::vector<mpz_class>> ways(m1, std::vector<mpz_class>(m2));
             for (std::uint32_t r1 = 0; r1 < m1; ++r1)
-                for (std::uint32_t r2 = 0; r2 < m2; ++r2) ways[r1][r2] = Before(choose, m1, m2, r1, r2);
+                for (std::uint32_t r2 = 0; r2 < m2; ++r2)
+                    ways[r1][r2] = Before(choose, m1, m2, r1, r2);
             for (std::size_t a = 0; a < first.classes.size(); ++a) {
                 // Over the second part's places, the first's class ahead.
                 std::vector<mpz_class> ahead(m2, 0);
@@ -500,7 +504,8 @@ PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
                 for (std::size_t b = 0; b < second.classes.size(); ++b) {
                     const int d = second.classes[b];
                     mpz_class sum = 0;
-                    for (std::uint32_t r2 = 0; r2 < m2; ++r2) sum += ahead[r2] * second.local[b][r2];
+                    for (std::uint32_t r2 = 0; r2 < m2; ++r2)
+                        sum += ahead[r2] * second.local[b][r2];
                     before[c][d] = sum * rest /
                                    (static_cast<unsigned long>(space.positions[c].size()) *
                                     static_cast<unsigned long>(space.positions[d].size()));
@@ -529,8 +534,7 @@ PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
     for (std::uint32_t i = 0; i < n; ++i) {
         for (std::uint32_t j = i + 1; j < n; ++j) {
             const mpz_class& count = stats.before[i][j];
-            if (stats.variables[i] == stats.variables[j] || count == 0 ||
-                count == stats.orderings)
+            if (stats.variables[i] == stats.variables[j] || count == 0 || count == stats.orderings)
                 continue;
             const mpz_class distance = abs(2 * count - stats.orderings);
             if (!stats.balanced || distance < nearest) {

@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/input_file.h"
+#include "cli/stream_sink.h"
 #include "cli_tool.h"
 #include "line_helpers.h"
 
@@ -83,6 +85,9 @@ TEST_F(Tool, HelpDescribesTheToolAndExitsWithZero) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("Usage: orderings-cli [OPTION]... [FILE]"), std::string::npos);
     EXPECT_NE(result.out.find("Exit status"), std::string::npos);
+    for (const char* option :
+         {"--no-steps", "--threads N", "4294967295", "--stats", "--json", "--plot FILE"})
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
 
 TEST_F(Tool, MissingFileIsNamedWithTheReason) {
@@ -116,6 +121,218 @@ TEST_F(Tool, UnwritableOutputExitsWithTwo) {
     EXPECT_NE(
         Read(dir_ / "stderr").find("orderings-cli: cannot write output: No space left on device"),
         std::string::npos);
+}
+
+// --- A closed standard descriptor, and a log that cannot be written -------
+
+struct ClosedRow {
+    const char* name;
+    int closed;
+    std::vector<std::string> args;
+    int status;
+    // What reached standard output and standard error, where they are open.
+    const char* out;
+    const char* err;
+};
+
+class ClosedDescriptor : public Tool, public testing::WithParamInterface<ClosedRow> {};
+
+TEST_P(ClosedDescriptor, FailsAsItsUseFailsAndTakesNoFileInItsPlace) {
+    const ClosedRow& row = GetParam();
+    const fs::path in = Write("in.txt", "ab\n\n");
+    Write("p.svg", "");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Redirect(in, STDIN_FILENO, O_RDONLY);
+        Redirect(dir_ / "stdout", STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+        ::close(row.closed);
+        Exec(row.args);
+    }
+    EXPECT_EQ(Wait(child), row.status);
+    if (row.out) {
+        EXPECT_EQ(Read(dir_ / "stdout"), row.out);
+    }
+    if (row.err) {
+        EXPECT_EQ(Read(dir_ / "stderr"), row.err);
+    }
+    // Neither the log nor the orderings went into a file the tool opened.
+    EXPECT_EQ(Read(in), "ab\n\n");
+    EXPECT_EQ(Read(dir_ / "p.svg"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ClosedDescriptor,
+    testing::Values(
+        ClosedRow{"StandardError", STDERR_FILENO, {}, 2, "ab\nba\n", nullptr},
+        ClosedRow{
+            "StandardErrorWithAnInputFile", STDERR_FILENO, {"in.txt"}, 2, "ab\nba\n", nullptr},
+        ClosedRow{"StandardErrorWithAPlotFile",
+                  STDERR_FILENO,
+                  {"--stats", "--plot", "p.svg"},
+                  2,
+                  "",
+                  nullptr},
+        ClosedRow{"StandardOutput",
+                  STDOUT_FILENO,
+                  {"in.txt"},
+                  2,
+                  nullptr,
+                  "Starting new specification [ab] with 2 variables.\n"
+                  "Generating orderings finished. With steps: generator 4; controler 2\n"
+                  "orderings-cli: cannot write output: Bad file descriptor\n"},
+        ClosedRow{"StandardInput",
+                  STDIN_FILENO,
+                  {},
+                  2,
+                  "",
+                  "orderings-cli: cannot read standard input: Bad file descriptor\n"}),
+    test_support::RowName());
+
+TEST_F(Tool, LogToAFullDeviceFailsTheRun) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Redirect(Write("in.txt", "ab\n\n"), STDIN_FILENO, O_RDONLY);
+        Redirect(dir_ / "stdout", STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        Redirect("/dev/full", STDERR_FILENO, O_WRONLY);
+        Exec({});
+    }
+    EXPECT_EQ(Wait(child), 2);
+    EXPECT_EQ(Read(dir_ / "stdout"), "ab\nba\n");
+}
+
+// --- Ended by a signal --------------------------------------------------------
+
+struct SignalRow {
+    const char* name;
+    int signal;
+    // An interrupt ignored when the tool starts, and sent before `signal`.
+    bool interruptIgnored = false;
+};
+
+class EndedBySignal : public Tool, public testing::WithParamInterface<SignalRow> {};
+
+// The log in a file holds its start line long before it has a buffer's
+// worth; the output goes to a pipe read only at first, so that the tool
+// waits there for the signal.
+TEST_P(EndedBySignal, KeepsTheLogWrittenSoFarAndEndsByIt) {
+    const SignalRow& row = GetParam();
+    int outFds[2];
+    ASSERT_EQ(::pipe(outFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Redirect(Write("in.txt", "abcdefghijk\n\n"), STDIN_FILENO, O_RDONLY);
+        ::dup2(outFds[1], STDOUT_FILENO);
+        ::close(outFds[0]);
+        ::close(outFds[1]);
+        Redirect(dir_ / "stderr", STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        std::signal(SIGINT, row.interruptIgnored ? SIG_IGN : SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        Exec({});
+    }
+    ::close(outFds[1]);
+    char first[12] = {};
+    ASSERT_EQ(::read(outFds[0], first, sizeof first), static_cast<ssize_t>(sizeof first));
+    EXPECT_EQ(std::string(first, sizeof first), "abcdefghijk\n");
+    if (row.interruptIgnored) {
+        ::kill(child, SIGINT);
+        // Still there: the tool waits on the full pipe for ever.
+        ::usleep(100'000);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0);
+    }
+    ::kill(child, row.signal);
+    EXPECT_EQ(Wait(child), 128 + row.signal);
+    ::close(outFds[0]);
+    EXPECT_EQ(Read(dir_ / "stderr"),
+              "Starting new specification [abcdefghijk] with 11 variables.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EndedBySignal,
+                         testing::Values(SignalRow{"Interrupt", SIGINT},
+                                         SignalRow{"Termination", SIGTERM},
+                                         SignalRow{"IgnoredInterruptStaysIgnored", SIGTERM, true}),
+                         test_support::RowName());
+
+// The streams themselves, in a child that ends by the signal once a log
+// line and an ordering are held.
+enum class LogFile { kOwn, kSharedWithTheOutput, kOpenedTwice };
+
+struct HeldRow {
+    const char* name;
+    LogFile log;
+    int signal;
+    // What the output's file and the log's hold after the signal.
+    const char* out;
+    const char* err;
+};
+
+class HeldOnSignal : public Tool, public testing::WithParamInterface<HeldRow> {};
+
+TEST_P(HeldOnSignal, WhatTheLogHoldsIsWritten) {
+    const HeldRow& row = GetParam();
+    const fs::path out = dir_ / "out";
+    const fs::path err = row.log == LogFile::kOwn ? dir_ / "log" : out;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(row.signal, SIG_DFL);
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const int errFd = row.log == LogFile::kSharedWithTheOutput
+                              ? outFd
+                              : ::open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        orderings::cli::ToolStreams streams(outFd, errFd, false);
+        streams.Log().Add("Starting new specification [ab] with 2 variables.");
+        streams.Output().Add("ab");
+        std::raise(row.signal);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), row.signal);
+    EXPECT_EQ(Read(out), row.out);
+    if (row.log == LogFile::kOwn) {
+        EXPECT_EQ(Read(err), row.err);
+    }
+}
+
+constexpr const char* kHeldStart = "Starting new specification [ab] with 2 variables.\n";
+constexpr const char* kHeldBoth = "Starting new specification [ab] with 2 variables.\nab\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeldOnSignal,
+    testing::Values(
+        // Only the log is written: the output's buffer goes as before.
+        HeldRow{"OwnLogInterrupted", LogFile::kOwn, SIGINT, "", kHeldStart},
+        HeldRow{"OwnLogTerminated", LogFile::kOwn, SIGTERM, "", kHeldStart},
+        HeldRow{"SharedWithTheOutput", LogFile::kSharedWithTheOutput, SIGTERM, kHeldBoth, nullptr},
+        HeldRow{"OneFileOpenedTwice", LogFile::kOpenedTwice, SIGINT, kHeldBoth, nullptr}),
+    test_support::RowName());
+
+// Only a log held for a regular file takes the signals, and only while the
+// streams live.
+TEST_F(Tool, SignalsAreTakenOnlyForALogInAFile) {
+    const auto handled = [] {
+        struct sigaction now {};
+        ::sigaction(SIGTERM, nullptr, &now);
+        return now.sa_handler != SIG_DFL;
+    };
+    ASSERT_FALSE(handled());
+    const int file = ::open((dir_ / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    {
+        orderings::cli::ToolStreams streams(pipeFds[1], file, false);
+        EXPECT_TRUE(handled());
+    }
+    EXPECT_FALSE(handled());
+    {
+        orderings::cli::ToolStreams streams(file, pipeFds[1], false);
+        EXPECT_FALSE(handled());
+    }
+    for (const int fd : {file, pipeFds[0], pipeFds[1]}) ::close(fd);
 }
 
 TEST_F(Tool, ClosedPipeEndsQuietly) {
@@ -352,6 +569,20 @@ const UsageRow kUsageRows[] = {
     {"EmptyValue", {"--rank="}, "option '--rank' needs a value"},
     {"EmptyValueBeforeAWord", {"--seed=", "1", "--random", "1"}, "option '--seed' needs a value"},
     {"ValueGivenTwice", {"--from", "1", "--from=2"}, "option '--from' given more than once"},
+    // Any option given twice, flags included, whatever else is wrong later.
+    {"ModeFlagGivenTwice", {"--count", "--count"}, "option '--count' given more than once"},
+    {"CrLfGivenTwice", {"--crlf", "in.txt", "--crlf"}, "option '--crlf' given more than once"},
+    {"NoProgressGivenTwice",
+     {"--no-progress", "--no-progress"},
+     "option '--no-progress' given more than once"},
+    {"HelpGivenTwice", {"-h", "-h"}, "option '--help' given more than once"},
+    {"HelpGivenInBothSpellings", {"--help", "-h"}, "option '--help' given more than once"},
+    {"GivenTwiceBeforeAMissingValue",
+     {"--crlf", "--crlf", "--limit"},
+     "option '--crlf' given more than once"},
+    {"SeedGivenTwice",
+     {"--random", "1", "--seed", "1", "--seed", "1"},
+     "option '--seed' given more than once"},
     {"ModeFlagWithAValue", {"--count=yes"}, "option '--count' takes no value"},
     {"TwoModes",
      {"--count", "--random", "3"},
@@ -367,9 +598,59 @@ const UsageRow kUsageRows[] = {
     {"ModeErrorWinsOverHelp",
      {"--help", "--from", "0"},
      "option '--from' takes a whole number of 1 or more, not '0'"},
+    // --threads N: a whole number from 1 to 2^32 - 1.
+    {"ThreadsZero",
+     {"--threads", "0"},
+     "option '--threads' takes a whole number of 1 or more, not '0'"},
+    {"ThreadsNegative",
+     {"--threads=-4"},
+     "option '--threads' takes a whole number of 1 or more, not '-4'"},
+    {"ThreadsNotANumber",
+     {"--threads", "all"},
+     "option '--threads' takes a whole number of 1 or more, not 'all'"},
+    {"ThreadsPastThirtyTwoBits",
+     {"--threads", "4294967296"},
+     "option '--threads' takes a number up to 4294967295, not '4294967296'"},
+    {"ThreadsMissingValue", {"--count", "--threads"}, "option '--threads' needs a value"},
+    {"ThreadsGivenTwice",
+     {"--threads", "2", "--threads=2"},
+     "option '--threads' given more than once"},
+    // --no-steps: a flag.
+    {"NoStepsWithAValue", {"--no-steps=yes"}, "option '--no-steps' takes no value"},
+    {"NoStepsGivenTwice", {"--no-steps", "--no-steps"}, "option '--no-steps' given more than once"},
+    // --stats, a mode, and what goes with it alone.
+    {"StatsAndAnotherMode",
+     {"--stats", "--rank", "ab"},
+     "options '--stats' and '--rank' cannot be used together"},
+    {"AnotherModeAndStats",
+     {"--limit", "1", "--stats"},
+     "options '--limit' and '--stats' cannot be used together"},
+    {"StatsGivenTwice", {"--stats", "--stats"}, "option '--stats' given more than once"},
+    {"JsonWithoutStats", {"--json"}, "option '--json' needs '--stats'"},
+    {"JsonWithAnotherMode", {"--count", "--json"}, "option '--json' needs '--stats'"},
+    {"JsonWithAValue", {"--stats", "--json=1"}, "option '--json' takes no value"},
+    {"JsonGivenTwice", {"--stats", "--json", "--json"}, "option '--json' given more than once"},
+    {"PlotWithoutStats", {"--plot", "p.svg"}, "option '--plot' needs '--stats'"},
+    {"PlotWithAnotherMode",
+     {"--random", "1", "--plot", "p.svg"},
+     "option '--plot' needs '--stats'"},
+    {"PlotMissingValue", {"--stats", "--plot"}, "option '--plot' needs a value"},
+    {"PlotEmptyValueBeforeAWord", {"--stats", "--plot=", "p.svg"}, "option '--plot' needs a value"},
+    {"PlotGivenTwice",
+     {"--stats", "--plot", "p.svg", "--plot", "q.svg"},
+     "option '--plot' given more than once"},
+    {"SeedWithStats", {"--stats", "--seed", "1"}, "option '--seed' needs '--random'"},
 };
 
 class UsageErrors : public Tool, public testing::WithParamInterface<UsageRow> {};
+
+// The files in `dir`, by name.
+std::set<std::string> FilesIn(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 TEST_P(UsageErrors, OneLineNamingTheProblemAndStatusTwo) {
     const ToolResult result = Run(GetParam().args);
@@ -377,6 +658,8 @@ TEST_P(UsageErrors, OneLineNamingTheProblemAndStatusTwo) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("orderings-cli: ") + GetParam().message +
                               " (see orderings-cli --help)\n");
+    // No file made, a --plot file included: only the fixture's own.
+    EXPECT_EQ(FilesIn(dir_), (std::set<std::string>{"stdin", "stdout", "stderr"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UsageErrors, testing::ValuesIn(kUsageRows), test_support::RowName());
@@ -390,6 +673,54 @@ TEST_F(Tool, SeparatorEndsTheOptions) {
     const ToolResult flagName = Run({"--crlf", "--", "--crlf"});
     EXPECT_EQ(flagName.status, 0);
     EXPECT_EQ(flagName.out, "ab\r\n");
+}
+
+// --- The --plot file, opened before the run -------------------------------
+
+struct PlotFileRow {
+    const char* name;
+    // The file asked for, in the test's folder.
+    const char* plot;
+    // The input file, or none for standard input.
+    const char* input;
+    const char* reason;
+};
+
+class PlotFileErrors : public Tool, public testing::WithParamInterface<PlotFileRow> {};
+
+TEST_P(PlotFileErrors, NameTheFileAndTheReasonBeforeAnySpecificationRuns) {
+    const PlotFileRow& row = GetParam();
+    const std::string input = "ab\nba\n";
+    std::vector<std::string> args = {"--stats", "--plot", row.plot};
+    if (row.input) args.push_back(Write(row.input, input).string());
+    const ToolResult result = Run(args, input);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("orderings-cli: cannot write plot file '") + row.plot +
+                              "': " + row.reason + "\n");
+    // The input is left as it was.
+    EXPECT_EQ(Read(dir_ / (row.input ? row.input : "stdin")), input);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlotFileErrors,
+    testing::Values(
+        PlotFileRow{"MissingFolder", "no-such-folder/p.svg", nullptr, "No such file or directory"},
+        PlotFileRow{"AFolder", ".", nullptr, "Is a directory"},
+        PlotFileRow{"UnderAFile", "stdin/p.svg", nullptr, "Not a directory"},
+        PlotFileRow{"TheInputFile", "in.txt", "in.txt", "it is the input file"},
+        PlotFileRow{"TheInputFileByAnotherName", "./in.txt", "in.txt", "it is the input file"},
+        PlotFileRow{"StandardInput", "stdin", nullptr, "it is the input file"}),
+    test_support::RowName());
+
+TEST_F(Tool, PlotFileIsCreatedOrEmptiedBeforeTheRun) {
+    const ToolResult created = Run({"--stats", "--plot", "new.svg"}, "ab\nba\n");
+    EXPECT_EQ(created.status, 0);
+    EXPECT_TRUE(fs::exists(dir_ / "new.svg"));
+    Write("old.svg", "an older picture");
+    const ToolResult emptied = Run({"--stats", "--json", "--plot=old.svg"}, "ab\nba\n");
+    EXPECT_EQ(emptied.status, 0);
+    EXPECT_EQ(Read(dir_ / "old.svg"), "");
 }
 
 TEST_F(Tool, HelpToAFullDeviceFailsLikeAnyWrite) {
