@@ -320,9 +320,9 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
     if (parallel) {
         sums = tbb::parallel_reduce(
             tbb::blocked_range<std::uint32_t>(0, static_cast<std::uint32_t>(count)), zero(),
-            [&](const tbb::blocked_range<std::uint32_t>& range, Sums into) {
-                add(range.begin(), range.end(), into);
-                return into;
+            [&](const tbb::blocked_range<std::uint32_t>& range, Sums partial) {
+                add(range.begin(), range.end(), partial);
+                return partial;
             },
             merge);
     } else {
