@@ -2,6 +2,7 @@
 // standard input, as the window's run button would; or counts, slices,
 // ranks or draws them.
 #include <fcntl.h>
+#include <tbb/global_control.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -129,5 +130,9 @@ int main(int argc, char** argv) {
     }
     // A closed pipe shows up as EPIPE and ends the tool quietly.
     std::signal(SIGPIPE, SIG_IGN);
+    // Large tables and many draws run on at most this many threads; one is
+    // the calling thread alone.
+    const tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
+                                      parsed.options.threads);
     return parsed.options.help ? ShowHelp() : ListOrderings(parsed.options);
 }

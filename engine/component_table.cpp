@@ -1,8 +1,5 @@
 #include "engine/component_table.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_reduce.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -10,12 +7,14 @@
 #include <limits>
 
 #include "engine/huge_buffer.h"
+#include "engine/parallel.h"
 #include "engine/wrapping_binomials.h"
 
 // A block's loops gain from wide vectors and the POPCNT instruction, which
 // the baseline x86-64 target lacks: copies for CPUs that have them are
-// chosen at load time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// chosen at load time. Not under ThreadSanitizer, whose instrumented
+// chooser would run before the sanitizer is ready.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define ORDERINGS_BLOCK_CLONES __attribute__((target_clones("arch=x86-64-v3", "popcnt", "default")))
 #else
 #define ORDERINGS_BLOCK_CLONES
@@ -271,13 +270,10 @@ public:
                 fill(0, inLayer, total);
                 continue;
             }
-            total += tbb::parallel_reduce(
-                tbb::blocked_range<std::size_t>(0, inLayer), Totals(layout_.positions),
-                [&](const tbb::blocked_range<std::size_t>& range, Totals into) {
-                    fill(range.begin(), range.end(), into);
-                    return into;
-                },
-                [](Totals a, const Totals& b) { return a += b; });
+            total += ParallelSum(
+                std::size_t{0}, inLayer, Totals(layout_.positions),
+                [&](std::size_t from, std::size_t to, Totals& into) { fill(from, to, into); },
+                [](Totals& a, const Totals& b) { a += b; });
         }
         steps = {total.generator, total.controller};
         for (int t = 0; t <= layout_.positions; ++t) {

@@ -1,12 +1,11 @@
 #include "engine/ordering_draws.h"
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/parallel.h"
 
 namespace orderings {
 
@@ -38,7 +37,7 @@ std::uint64_t WriteDraws(const OrderingSpace& space, std::uint64_t seed, std::ui
         return std::min(kDrawsPerBlock, count - block * kDrawsPerBlock);
     };
     // A few blocks per thread at a time, so that memory stays bounded.
-    const auto batch = static_cast<std::uint64_t>(4 * tbb::this_task_arena::max_concurrency());
+    const auto batch = static_cast<std::uint64_t>(4 * detail::Concurrency());
     std::vector<std::string> texts(std::min(batch, blocks));
     for (std::uint64_t from = 0; from < blocks; from += batch) {
         const std::uint64_t to = std::min(blocks, from + batch);
@@ -49,7 +48,7 @@ std::uint64_t WriteDraws(const OrderingSpace& space, std::uint64_t seed, std::ui
         if (to - from == 1) {
             draw(from);
         } else {
-            tbb::parallel_for(from, to, draw);
+            detail::ParallelFor(from, to, draw);
         }
         for (std::uint64_t block = from; block < to; ++block) output.AddLines(texts[block - from]);
     }

@@ -1,10 +1,5 @@
 #include "engine/place_statistics.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_reduce.h>
-#include <tbb/parallel_sort.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,6 +10,7 @@
 
 #include "engine/exact_numbers.h"
 #include "engine/packed_states.h"
+#include "engine/parallel.h"
 #include "engine/piece_table.h"
 #include "engine/relation_structure.h"
 
@@ -143,7 +139,7 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
         std::vector<std::uint32_t> stepsOf(end - begin + 1, 0);
         const auto eachSet = [&](auto work) {
             if (end - begin >= kLeastParallelSets) {
-                tbb::parallel_for(begin, end, work);
+                detail::ParallelFor(begin, end, work);
             } else {
                 for (std::uint32_t s = begin; s < end; ++s) work(s);
             }
@@ -190,13 +186,6 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
         const auto keyOf = [&](std::uint32_t k) {
             return reached.data() + static_cast<std::size_t>(k) * words;
         };
-        const auto sort = [&](auto& items, auto less) {
-            if (made >= kLeastParallelSets) {
-                tbb::parallel_sort(items.begin(), items.end(), less);
-            } else {
-                std::sort(items.begin(), items.end(), less);
-            }
-        };
         if (words == 1) {
             // One word a key: sorted with the keys beside their steps, by
             // their digits from the lowest.
@@ -217,7 +206,7 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
                 return std::lexicographical_compare(keyOf(x), keyOf(x) + words, keyOf(y),
                                                     keyOf(y) + words);
             };
-            sort(order, less);
+            std::sort(order.begin(), order.end(), less);
             for (std::uint32_t k = 0; k < made; ++k) {
                 if (k == 0 || less(order[k - 1], order[k])) {
                     keys.insert(keys.end(), keyOf(order[k]), keyOf(order[k]) + words);
@@ -245,7 +234,7 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
         const std::uint32_t begin = layerStart[layer];
         const std::uint32_t end = layerStart[layer + 1];
         if (parallel) {
-            tbb::parallel_for(begin, end, work);
+            detail::ParallelFor(begin, end, work);
         } else {
             for (std::uint32_t s = begin; s < end; ++s) work(s);
         }
@@ -312,19 +301,13 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
         }
     };
     Sums sums = zero();
-    const auto merge = [](Sums a, const Sums& b) {
+    const auto merge = [](Sums& a, const Sums& b) {
         for (std::size_t i = 0; i < a.local.size(); ++i) a.local[i] += b.local[i];
         for (std::size_t i = 0; i < a.pairs.size(); ++i) a.pairs[i] += b.pairs[i];
-        return a;
     };
     if (parallel) {
-        sums = tbb::parallel_reduce(
-            tbb::blocked_range<std::uint32_t>(0, static_cast<std::uint32_t>(count)), zero(),
-            [&](const tbb::blocked_range<std::uint32_t>& range, Sums partial) {
-                add(range.begin(), range.end(), partial);
-                return partial;
-            },
-            merge);
+        sums = detail::ParallelSum(std::uint32_t{0}, static_cast<std::uint32_t>(count), zero(), add,
+                                   merge);
     } else {
         add(0, static_cast<std::uint32_t>(count), sums);
     }

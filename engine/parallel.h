@@ -1,0 +1,81 @@
+// The engine's parallel loops, on oneTBB: work on values only, never the
+// program's globals. The threads are those oneTBB is allowed (the tool's
+// --threads); with one, everything runs on the calling thread.
+//
+// oneTBB as Debian builds it is not instrumented for ThreadSanitizer, which
+// then cannot see that a loop's work happens after what came before it and
+// before what comes after; under that sanitizer each loop says so itself.
+#pragma once
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/task_arena.h>
+
+#include <cstddef>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace orderings::detail {
+
+// The threads a loop may use.
+inline int Concurrency() { return tbb::this_task_arena::max_concurrency(); }
+
+// Marks the order of work on two threads around one token: what a thread
+// did before HandOver(token) happens before what another does after
+// TakeOver(token).
+class Handover {
+public:
+#if defined(__SANITIZE_THREAD__)
+    void HandOver() { __tsan_release(this); }
+    void TakeOver() { __tsan_acquire(this); }
+#else
+    void HandOver() {}
+    void TakeOver() {}
+#endif
+
+private:
+    char token_ = 0;
+};
+
+// body(i) for every i in [begin, end), on all threads.
+template <class Index, class Body>
+void ParallelFor(Index begin, Index end, const Body& body) {
+    Handover order;
+    order.HandOver();
+    tbb::parallel_for(tbb::blocked_range<Index>(begin, end),
+                      [&](const tbb::blocked_range<Index>& range) {
+                          order.TakeOver();
+                          for (Index i = range.begin(); i != range.end(); ++i) body(i);
+                          order.HandOver();
+                      });
+    order.TakeOver();
+}
+
+// The sum over [begin, end) of what add(from, to, partial) adds into
+// partials that start as `zero`, joined by join(a, b) into a.
+template <class Value, class Index, class Add, class Join>
+Value ParallelSum(Index begin, Index end, const Value& zero, const Add& add, const Join& join) {
+    Handover order;
+    order.HandOver();
+    Value sum = tbb::parallel_reduce(
+        tbb::blocked_range<Index>(begin, end), zero,
+        [&](const tbb::blocked_range<Index>& range, Value partial) {
+            order.TakeOver();
+            add(range.begin(), range.end(), partial);
+            order.HandOver();
+            return partial;
+        },
+        [&](Value a, const Value& b) {
+            order.TakeOver();
+            join(a, b);
+            order.HandOver();
+            return a;
+        });
+    order.TakeOver();
+    return sum;
+}
+
+}  // namespace orderings::detail
