@@ -1,11 +1,13 @@
 // The place statistics as the tool writes them: the JSON line read back by
-// a standard JSON parser.
+// a standard JSON parser, and the table as a person reads it.
 #include "cli/stats_output.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,20 @@ ChildResult RunChild(const std::vector<std::string>& argv) {
     return result;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Columns on a terminal: one per UTF-8 code point.
+std::size_t Columns(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 // --- JSON -------------------------------------------------------------------
 
 // Reads the file as strict UTF-8 JSON (no NaN or Infinity) and writes it
@@ -154,5 +170,110 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("spread": [1.4142135623730951, 1.4142135623730951, 1.4142135623730951, )"
                 R"(1.4142135623730951, 1.4142135623730951], "balanced": [0, 1], "cycle": null})"}),
     test_support::RowName());
+
+// --- Table ------------------------------------------------------------------
+
+struct TableRow {
+    const char* name;
+    PlaceStatistics stats;
+    std::string table;
+};
+
+class Table : public testing::TestWithParam<TableRow> {};
+
+TEST_P(Table, SaysWhatTheCountsSay) {
+    EXPECT_EQ(orderings::cli::StatsTable(GetParam().stats), GetParam().table);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Table,
+    testing::Values(
+        TableRow{"AThenB", kAThenB,
+                 "3 orderings; the share of each place in percent:\n"
+                 "var   place ± sd   1  2  3\n"
+                 "a    1.33 ± 0.47  67 33  .\n"
+                 "b    2.67 ± 0.47   . 33 67\n"
+                 "c    2.00 ± 0.82  33 33 33\n"
+                 "Nearest to even: a before c in 2/3 of the 3 orderings.\n"},
+        // Halves round up (2.5% is 3); a share short of all of them is at
+        // most 99, however near; a rare place is 0, an impossible one ".".
+        // (1.025 is a little less as a double.)
+        TableRow{"Rounding",
+                 {"abc",
+                  1000,
+                  {{975, 25, 0}, {21, 975, 4}, {4, 0, 996}},
+                  {{0, 976, 996}, {24, 0, 996}, {4, 4, 0}},
+                  {1.025, 1.983, 2.992},
+                  {0.156, 0.157, 0.126},
+                  std::pair{0, 1},
+                  {}},
+                 "1000 orderings; the share of each place in percent:\n"
+                 "var   place ± sd   1  2  3\n"
+                 "a    1.02 ± 0.16  98  3  .\n"
+                 "b    1.98 ± 0.16   2 98  0\n"
+                 "c    2.99 ± 0.13   0  . 99\n"
+                 "Nearest to even: a before b in 122/125 of the 1000 orderings.\n"},
+        TableRow{"OneOrderingNoPair",
+                 {"ab", 1, {{1, 0}, {0, 1}}, {{0, 1}, {0, 0}}, {1, 2}, {0, 0}, std::nullopt, {}},
+                 "1 ordering; the share of each place in percent:\n"
+                 "var   place ± sd   1  2\n"
+                 "a    1.00 ± 0.00 100  .\n"
+                 "b    2.00 ± 0.00   .100\n"
+                 "No pair of different variables comes in both orders.\n"},
+        TableRow{"EscapedCharacters", Free("\t\xE9\\", 6, 0.816496580927726),
+                 "6 orderings; the share of each place in percent:\n"
+                 "var    place ± sd   1  2  3\n"
+                 "\\t    2.00 ± 0.82  33 33 33\n"
+                 "\\xE9  2.00 ± 0.82  33 33 33\n"
+                 "\\\\    2.00 ± 0.82  33 33 33\n"
+                 "Nearest to even: \\t before \\xE9 in 1/2 of the 6 orderings.\n"},
+        TableRow{"TwoCycle", NoOrdering("ab", {0, 1}),
+                 "No ordering: a must stand before b, and b before a.\n"},
+        TableRow{"ThreeCycle",
+                 NoOrdering("a\xE9"
+                            "c",
+                            {0, 2, 1}),
+                 "No ordering: a must stand before c, c before \\xE9, and \\xE9 before a.\n"}),
+    test_support::RowName());
+
+constexpr const char* k26Factorial = "403291461126605635584000000";
+const std::string k26Variables = "abcdefghijklmnopqrstuvwxy\xE9";
+
+// 26 variables at their widest: a label of four characters, two-digit
+// places and spreads, a count of 27 digits and a fraction of two such.
+TEST(TableWidth, TwentySixVariablesFitAHundredColumns) {
+    const mpz_class all(k26Factorial);
+    PlaceStatistics stats = Free(k26Variables, all, 7.5);
+    stats.places[25] = std::vector<mpz_class>(26, 0);
+    stats.places[25][0] = stats.places[25][25] = all / 2;
+    stats.spread[25] = 12.5;
+    stats.before[24][25] -= 1;
+    stats.balanced = std::pair{24, 25};
+    const std::string table = orderings::cli::StatsTable(stats);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table.back(), '\n');
+    const std::vector<std::string> lines = Lines(table);
+    for (const std::string& line : lines) EXPECT_LE(Columns(line), 100u) << line;
+    ASSERT_EQ(lines.size(), 1 + 1 + 26 + 2u) << table;
+    std::string impossible;
+    for (int k = 1; k < 25; ++k) impossible += "  .";
+    EXPECT_EQ(lines[27], "\\xE9  13.50 ± 12.50  50" + impossible + " 50");
+    EXPECT_EQ(lines[28] + " " + lines[29],
+              "Nearest to even: y before \\xE9 in "
+              "201645730563302817791999999/403291461126605635584000000 of the " +
+                  std::string(k26Factorial) + " orderings.");
+
+    std::vector<int> everyVariable(26);
+    for (int i = 0; i < 26; ++i) everyVariable[static_cast<std::size_t>(i)] = i;
+    const std::string cycle = orderings::cli::StatsTable(NoOrdering(k26Variables, everyVariable));
+    std::string joined;
+    for (const std::string& line : Lines(cycle)) {
+        EXPECT_LE(Columns(line), 100u) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_TRUE(joined.starts_with("No ordering: a must stand before b, b before c, c before d, "))
+        << joined;
+    EXPECT_TRUE(joined.ends_with(", x before y, y before \\xE9, and \\xE9 before a.")) << joined;
+}
 
 }  // namespace
