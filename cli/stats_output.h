@@ -1,14 +1,16 @@
-// The ways the tool writes place statistics: a JSON line for programs and a
-// table for a person at a terminal.
+// The three ways the tool writes place statistics: a JSON line for
+// programs, a table for a person at a terminal, and heat maps in SVG.
 //
 // The counts, shares and fractions are worked out exactly from the counts
 // in PlaceStatistics; the expected places and spreads are its doubles.
-// Where a person reads a variable (the table), a character outside
-// printable ASCII, and the backslash, is shown escaped: "\t", "\n", "\r",
-// "\\", "\xE9".
+// Where a person reads a variable (the table, the pictures), a character
+// outside printable ASCII, and the backslash, is shown escaped: "\t", "\n",
+// "\r", "\\", "\xE9"; the pictures show the bytes from 0xA0 as the
+// characters U+00A0..U+00FF instead.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/place_statistics.h"
 
@@ -30,5 +32,26 @@ std::string StatsJson(const PlaceStatistics& stats);
 // Without orderings, one line naming the cycle instead. At most 100 columns
 // for up to 26 variables.
 std::string StatsTable(const PlaceStatistics& stats);
+
+// Heat maps of the place shares of all the statistics added, one map under
+// the other, with one colour key: an SVG 1.1 document in ASCII. A map's
+// rows are the variables by expected place (ties in written order), its
+// columns the places, each cell shaded by its share (none left blank) and
+// each row's expected place marked; statistics without orderings show
+// their title and the cycle instead.
+class StatsPlot {
+public:
+    void Add(const PlaceStatistics& stats);
+    std::string Svg() const;
+
+private:
+    // A map drawn at the origin, and the room it takes.
+    struct Map {
+        std::string svg;
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<Map> maps_;
+};
 
 }  // namespace orderings::cli

@@ -1,5 +1,6 @@
 // The place statistics as the tool writes them: the JSON line read back by
-// a standard JSON parser, and the table as a person reads it.
+// a standard JSON parser, the table as a person reads it, the SVG parsed by
+// a standard XML parser and drawn by librsvg.
 #include "cli/stats_output.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +55,18 @@ const PlaceStatistics kAThenB{"abc",
                               {0.4714045207910317, 0.4714045207910317, 0.816496580927726},
                               std::pair{0, 2},
                               {}};
+
+// "abcd" with b before a and b before c: the rows go b, d, then a and c,
+// which tie.
+const PlaceStatistics kBFirst{
+    "abcd",
+    8,
+    {{0, 2, 3, 3}, {6, 2, 0, 0}, {0, 2, 3, 3}, {2, 2, 2, 2}},
+    {{0, 0, 4, 3}, {8, 0, 8, 6}, {4, 0, 0, 3}, {5, 2, 5, 0}},
+    {3.125, 1.25, 3.125, 2.5},
+    {0.7806247497997998, 0.4330127018922193, 0.7806247497997998, 1.118033988749895},
+    std::pair{0, 2},
+    {}};
 
 PlaceStatistics NoOrdering(const std::string& variables, std::vector<int> cycle) {
     const std::size_t n = variables.size();
@@ -275,5 +290,106 @@ TEST(TableWidth, TwentySixVariablesFitAHundredColumns) {
         << joined;
     EXPECT_TRUE(joined.ends_with(", x before y, y before \\xE9, and \\xE9 before a.")) << joined;
 }
+
+// --- SVG --------------------------------------------------------------------
+
+// Parses the SVG file with a standard XML parser and tells what each map
+// shows: its title, its row labels in document order, how many cells are
+// shaded, the expected place each row's dot marks, and its other text.
+constexpr const char* kSvgSays = R"(
+import json, sys, xml.dom.minidom
+svg = xml.dom.minidom.parse(sys.argv[1]).documentElement
+width, height = svg.getAttribute('width'), svg.getAttribute('height')
+print(svg.tagName, svg.getAttribute('xmlns'), svg.getAttribute('version'),
+      svg.getAttribute('viewBox') == '0 0 %s %s' % (width, height))
+def text(node):
+    return ''.join(child.data for child in node.childNodes if child.nodeType == child.TEXT_NODE)
+for map in svg.getElementsByTagName('g'):
+    texts = map.getElementsByTagName('text')
+    rows = [text(t) for t in texts if t.getAttribute('class') == 'variable']
+    other = [text(t) for t in texts[1:] if t.getAttribute('class') != 'variable' and not text(t).isdigit()]
+    rects = map.getElementsByTagName('rect')
+    frame = [r for r in rects if r.getAttribute('fill') == 'none']
+    dots = []
+    if frame:
+        left = float(frame[0].getAttribute('x'))
+        cell = float(frame[0].getAttribute('width')) / len(rows)
+        dots = ['%.3f' % ((float(c.getAttribute('cx')) - left) / cell + 0.5)
+                for c in map.getElementsByTagName('circle')]
+    print(json.dumps(text(texts[0])), json.dumps(rows), len(rects) - len(frame), dots,
+          json.dumps(other))
+)";
+
+struct PlotRow {
+    const char* name;
+    std::vector<PlaceStatistics> maps;
+    std::string says;
+};
+
+class Plot : public Tool, public testing::WithParamInterface<PlotRow> {
+protected:
+    std::string Svg() const {
+        orderings::cli::StatsPlot plot;
+        for (const PlaceStatistics& stats : GetParam().maps) plot.Add(stats);
+        return plot.Svg();
+    }
+};
+
+TEST_P(Plot, IsWellFormedAndShowsEveryMap) {
+    const std::string svg = Svg();
+    const bool plainText = std::all_of(svg.begin(), svg.end(),
+                                       [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); });
+    EXPECT_TRUE(plainText) << "bytes XML 1.0 forbids or that need an encoding";
+    const ChildResult says = RunChild({"python3", "-c", kSvgSays, Write("plot.svg", svg)});
+    EXPECT_EQ(says.status, 0) << svg;
+    EXPECT_EQ(says.out, "svg http://www.w3.org/2000/svg 1.1 True\n" + GetParam().says) << svg;
+}
+
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t k = at; k < at + 4; ++k)
+        value = value << 8 | static_cast<unsigned char>(bytes[k]);
+    return value;
+}
+
+std::string AttributeOf(const std::string& svg, const std::string& name) {
+    const std::size_t start = svg.find(" " + name + "=\"") + name.size() + 3;
+    return svg.substr(start, svg.find('"', start) - start);
+}
+
+TEST_P(Plot, RendersAsAPngOfItsSize) {
+    const std::string svg = Svg();
+    const std::filesystem::path png = dir_ / "plot.png";
+    const ChildResult rendered =
+        RunChild({"rsvg-convert", "-o", png.string(), Write("plot.svg", svg).string()});
+    EXPECT_EQ(rendered.status, 0);
+    const std::string image = Read(png);
+    ASSERT_GE(image.size(), 24u);
+    EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    EXPECT_EQ(image.substr(12, 4), "IHDR");
+    EXPECT_EQ(std::to_string(BigEndian(image, 16)), AttributeOf(svg, "width"));
+    EXPECT_EQ(std::to_string(BigEndian(image, 20)), AttributeOf(svg, "height"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Plot,
+    testing::Values(
+        PlotRow{"KeyAlone", {}, ""},
+        // Rows by expected place, a tie in written order; a map without
+        // orderings has its title and a sentence and no grid; characters
+        // XML treats specially, and those it cannot hold, shown.
+        PlotRow{
+            "ThreeMaps",
+            {kBFirst, NoOrdering("ab", {0, 1}), Free("&<>\"'\t\xE9\x01\x85", 362880, 2.58)},
+            R"("[abcd]: 8 orderings" ["b", "d", "a", "c"] 12 ['1.250', '2.500', '3.125', '3.125'] [])"
+            "\n"
+            R"("[ab]: 0 orderings" [] 0 [] ["No ordering: a must stand before b, and b before a."])"
+            "\n"
+            R"("[&<>\"'\\t\u00e9\\x01\\x85]: 362880 orderings" )"
+            R"(["&", "<", ">", "\"", "'", "\\t", "\u00e9", "\\x01", "\\x85"] 81 )"
+            R"(['5.000', '5.000', '5.000', '5.000', '5.000', '5.000', '5.000', '5.000', )"
+            R"('5.000'] [])"
+            "\n"}),
+    test_support::RowName());
 
 }  // namespace
