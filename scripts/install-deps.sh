@@ -10,6 +10,7 @@ packages=(
   libgmp-dev libtbb-dev pkg-config
   desktop-file-utils dpkg-dev
   xvfb xauth openbox x11-xserver-utils
+  python3 librsvg2-bin
 )
 
 missing=()

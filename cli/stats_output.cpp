@@ -1,0 +1,498 @@
+#include "stats_output.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+#include <string_view>
+
+namespace orderings::cli {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+unsigned Byte(char c) { return static_cast<unsigned char>(c); }
+
+// Upper-case hexadecimal digits, at least two.
+std::string Hex(unsigned value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), kHex[value & 15]);
+        value >>= 4;
+    } while (value != 0 || digits.size() < 2);
+    return digits;
+}
+
+// The byte as the code point U+0000..U+00FF, in UTF-8.
+void AppendLatin1(std::string& out, char c) {
+    const unsigned byte = Byte(c);
+    if (byte < 0x80) {
+        out += c;
+    } else {
+        out += static_cast<char>(0xC0 | byte >> 6);
+        out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+}
+
+// A variable as a person reads it, in UTF-8: printable ASCII as itself but
+// the backslash, the rest escaped; bytes above 127 as "\xE9", or, with
+// `highAsCharacters`, those from 0xA0 as the characters U+00A0..U+00FF (the
+// ones below are control characters too).
+std::string Shown(char c, bool highAsCharacters) {
+    switch (c) {
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\\':
+            return "\\\\";
+        default:
+            break;
+    }
+    const unsigned byte = Byte(c);
+    std::string shown;
+    if (byte >= 0x20 && byte < 0x7F) {
+        shown += c;
+    } else if (byte >= 0xA0 && highAsCharacters) {
+        AppendLatin1(shown, c);
+    } else {
+        shown = "\\x" + Hex(byte);
+    }
+    return shown;
+}
+
+std::string ShownAll(std::string_view variables, bool highAsCharacters) {
+    std::string shown;
+    for (const char c : variables) shown += Shown(c, highAsCharacters);
+    return shown;
+}
+
+// How many columns a UTF-8 text takes: one per code point.
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (Byte(c) & 0xC0) != 0x80; }));
+}
+
+std::string PadLeft(const std::string& text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    return columns >= width ? text : std::string(width - columns, ' ') + text;
+}
+
+std::string PadRight(const std::string& text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    return columns >= width ? text : text + std::string(width - columns, ' ');
+}
+
+// The words of `text` in lines of at most `width` columns; a longer word
+// stands on a line of its own.
+std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines(1);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        std::string& line = lines.back();
+        if (line.empty()) {
+            line = word;
+        } else if (Columns(line) + 1 + Columns(word) <= width) {
+            line += ' ';
+            line += word;
+        } else {
+            lines.emplace_back(word);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
+}
+
+std::string Plural(const mpz_class& count, const char* noun) {
+    return count.get_str() + " " + noun + (count == 1 ? "" : "s");
+}
+
+// "No ordering: a must stand before b, b before c, and c before a."
+std::string CycleSentence(const PlaceStatistics& stats, bool highAsCharacters) {
+    const std::vector<int>& cycle = stats.cycle;
+    if (cycle.empty()) return "No ordering.";
+    const auto shown = [&](std::size_t k) {
+        return Shown(stats.variables[static_cast<std::size_t>(cycle[k % cycle.size()])],
+                     highAsCharacters);
+    };
+    std::string sentence = "No ordering: " + shown(0) + " must stand before " + shown(1);
+    for (std::size_t k = 1; k < cycle.size(); ++k) {
+        sentence += k + 1 == cycle.size() ? ", and " : ", ";
+        sentence += shown(k) + " before " + shown(k + 1);
+    }
+    return sentence + ".";
+}
+
+// "Nearest to even: a before c in 3/7 of the 14 orderings."
+std::string PairSentence(const PlaceStatistics& stats) {
+    if (!stats.balanced) return "No pair of different variables comes in both orders.";
+    const auto [i, j] = *stats.balanced;
+    mpq_class share(stats.before[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)],
+                    stats.orderings);
+    share.canonicalize();
+    return "Nearest to even: " + Shown(stats.variables[static_cast<std::size_t>(i)], false) +
+           " before " + Shown(stats.variables[static_cast<std::size_t>(j)], false) + " in " +
+           share.get_str() + " of the " + Plural(stats.orderings, "ordering") + ".";
+}
+
+// A place's share of the orderings in whole percent, rounded half up: "."
+// for none, "100" only for all, so that a share short of certain shows at
+// most "99".
+std::string PercentCell(const mpz_class& count, const mpz_class& total) {
+    if (count == 0) return ".";
+    if (count == total) return "100";
+    const mpz_class percent = (200 * count + total) / (2 * total);
+    return percent > 99 ? "99" : percent.get_str();
+}
+
+// JSON text.
+
+void AppendJsonString(std::string& out, std::string_view bytes) {
+    out += '"';
+    for (const char c : bytes) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\b':
+                out += "\\b";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            default:
+                break;
+        }
+        if (Byte(c) < 0x20) {
+            out += "\\u00";
+            out += kHex[Byte(c) >> 4];
+            out += kHex[Byte(c) & 15];
+        } else {
+            AppendLatin1(out, c);
+        }
+    }
+    out += '"';
+}
+
+void AppendJson(std::string& out, const mpz_class& value) { out += value.get_str(); }
+void AppendJson(std::string& out, int value) { out += std::to_string(value); }
+// The shortest text that reads back as the same double; null for a value
+// JSON cannot hold, which the statistics never give.
+void AppendJson(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char text[32];
+    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+template <class Item>
+void AppendJson(std::string& out, const std::vector<Item>& items) {
+    out += '[';
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0) out += ',';
+        AppendJson(out, items[k]);
+    }
+    out += ']';
+}
+
+template <class Value>
+void AppendJsonOrNull(std::string& out, bool present, const Value& value) {
+    if (present) {
+        AppendJson(out, value);
+    } else {
+        out += "null";
+    }
+}
+
+void AppendKey(std::string& out, const char* key) {
+    out += out.size() > 1 ? ",\"" : "\"";
+    out += key;
+    out += "\":";
+}
+
+// SVG text.
+
+// A UTF-8 text as XML character data or attribute value: the five special
+// characters as entities, every code point above 127 as a numeric
+// reference, so that the document is ASCII. The text holds no control
+// characters (Shown escapes them).
+std::string XmlText(std::string_view utf8) {
+    std::string out;
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const unsigned byte = Byte(utf8[k]);
+        if (byte < 0x80) {
+            switch (utf8[k]) {
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '\'':
+                    out += "&apos;";
+                    break;
+                default:
+                    out += utf8[k];
+                    break;
+            }
+            continue;
+        }
+        const int more = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+        unsigned code = byte & (0x3Fu >> more);
+        for (int m = 0; m < more && k + 1 < utf8.size(); ++m)
+            code = code << 6 | (Byte(utf8[++k]) & 0x3F);
+        out += "&#x" + Hex(code) + ";";
+    }
+    return out;
+}
+
+// The ramp from no share to all of it, light to dark in one hue.
+constexpr int kLight[3] = {0xF7, 0xFB, 0xFF};
+constexpr int kDark[3] = {0x08, 0x30, 0x6B};
+
+std::string Colour(const int (&rgb)[3]) {
+    std::string colour = "#";
+    for (const int channel : rgb) {
+        colour += kHex[channel >> 4];
+        colour += kHex[channel & 15];
+    }
+    return colour;
+}
+
+std::string Shade(const mpz_class& count, const mpz_class& total) {
+    const double share = mpq_class(count, total).get_d();
+    int rgb[3];
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = static_cast<int>(std::lround(kLight[c] + share * (kDark[c] - kLight[c])));
+    return Colour(rgb);
+}
+
+constexpr int kMargin = 16;
+constexpr int kCell = 20;
+// Rough widths of a character of the title and of the other text, for the
+// room the text takes.
+constexpr int kTitleCharWidth = 9;
+constexpr int kTextCharWidth = 7;
+constexpr int kTitleBaseline = 20;
+constexpr std::size_t kLineColumns = 80;
+constexpr int kLineHeight = 16;
+constexpr int kKeyWidth = 200;
+constexpr int kKeyHeight = 64;
+constexpr const char* kDot = "#E6550D";
+
+std::string Attribute(const char* name, int value) {
+    return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
+}
+
+std::string Text(int x, int y, const char* style, const std::string& utf8) {
+    return "<text" + Attribute("x", x) + Attribute("y", y) + " " + style + ">" + XmlText(utf8) +
+           "</text>\n";
+}
+
+std::string Key() {
+    const int barTop = 28;
+    return Text(kMargin, 16, "font-size=\"12\"",
+                "Share of the orderings with the variable at the place") +
+           "<defs><linearGradient id=\"ramp\"><stop offset=\"0\" stop-color=\"" + Colour(kLight) +
+           "\"/><stop offset=\"1\" stop-color=\"" + Colour(kDark) +
+           "\"/></linearGradient></defs>\n<rect" + Attribute("x", kMargin) +
+           Attribute("y", barTop) + Attribute("width", kKeyWidth) + Attribute("height", 12) +
+           " fill=\"url(#ramp)\" stroke=\"#999999\"/>\n" +
+           Text(kMargin, barTop + 28, "font-size=\"11\"", "0%") +
+           Text(kMargin + kKeyWidth, barTop + 28, "font-size=\"11\" text-anchor=\"end\"", "100%") +
+           "<circle" + Attribute("cx", kMargin + kKeyWidth + 24) + Attribute("cy", barTop + 6) +
+           " r=\"4\" fill=\"" + kDot + "\" stroke=\"white\"/>\n" +
+           Text(kMargin + kKeyWidth + 34, barTop + 10, "font-size=\"12\"", "expected place");
+}
+
+}  // namespace
+
+std::string StatsJson(const PlaceStatistics& stats) {
+    const bool none = stats.orderings == 0;
+    std::string out = "{";
+    AppendKey(out, "variables");
+    AppendJsonString(out, stats.variables);
+    AppendKey(out, "orderings");
+    AppendJson(out, stats.orderings);
+    AppendKey(out, "places");
+    AppendJson(out, stats.places);
+    AppendKey(out, "before");
+    AppendJson(out, stats.before);
+    AppendKey(out, "expected");
+    AppendJsonOrNull(out, !none, stats.expected);
+    AppendKey(out, "spread");
+    AppendJsonOrNull(out, !none, stats.spread);
+    AppendKey(out, "balanced");
+    AppendJsonOrNull(out, stats.balanced.has_value(),
+                     stats.balanced ? std::vector{stats.balanced->first, stats.balanced->second}
+                                    : std::vector<int>{});
+    AppendKey(out, "cycle");
+    AppendJsonOrNull(out, none, stats.cycle);
+    return out + "}";
+}
+
+std::string StatsTable(const PlaceStatistics& stats) {
+    constexpr std::size_t kWidth = 100;
+    std::string table;
+    const auto addLines = [&](const std::string& sentence) {
+        for (const std::string& line : Wrapped(sentence, kWidth)) table += line + "\n";
+    };
+    if (stats.orderings == 0) {
+        addLines(CycleSentence(stats, false));
+        return table;
+    }
+    const std::size_t n = stats.variables.size();
+    const std::size_t cell = std::max<std::size_t>(3, std::to_string(n).size() + 1);
+    std::vector<std::string> labels, expected, spread;
+    for (std::size_t i = 0; i < n; ++i) {
+        labels.push_back(Shown(stats.variables[i], false));
+        expected.push_back(Fixed(stats.expected[i], 2));
+        spread.push_back(Fixed(stats.spread[i], 2));
+    }
+    const auto widest = [](const std::vector<std::string>& texts, std::size_t least) {
+        for (const std::string& text : texts) least = std::max(least, Columns(text));
+        return least;
+    };
+    const std::string placeHead = "place ± sd";
+    const std::size_t labelWidth = widest(labels, 3);
+    const std::size_t expectedWidth = widest(expected, 0);
+    const std::size_t spreadWidth = widest(spread, 0);
+    const std::size_t placeWidth =
+        std::max(Columns(placeHead), expectedWidth + Columns(" ± ") + spreadWidth);
+
+    addLines(Plural(stats.orderings, "ordering") + "; the share of each place in percent:");
+    table += PadRight("var", labelWidth) + "  " + PadLeft(placeHead, placeWidth) + " ";
+    for (std::size_t k = 1; k <= n; ++k) table += PadLeft(std::to_string(k), cell);
+    table += "\n";
+    for (std::size_t i = 0; i < n; ++i) {
+        table +=
+            PadRight(labels[i], labelWidth) + "  " +
+            PadLeft(PadLeft(expected[i], expectedWidth) + " ± " + PadLeft(spread[i], spreadWidth),
+                    placeWidth) +
+            " ";
+        for (std::size_t k = 0; k < n; ++k)
+            table += PadLeft(PercentCell(stats.places[i][k], stats.orderings), cell);
+        table += "\n";
+    }
+    addLines(PairSentence(stats));
+    return table;
+}
+
+void StatsPlot::Add(const PlaceStatistics& stats) {
+    Map map;
+    const std::string title =
+        "[" + ShownAll(stats.variables, true) + "]: " + Plural(stats.orderings, "ordering");
+    map.svg = Text(kMargin, kTitleBaseline, "font-size=\"14\" font-weight=\"bold\"", title);
+    map.width = 2 * kMargin + kTitleCharWidth * static_cast<int>(Columns(title));
+    if (stats.orderings == 0) {
+        int y = kTitleBaseline;
+        for (const std::string& line : Wrapped(CycleSentence(stats, true), kLineColumns)) {
+            y += kLineHeight + 2;
+            map.svg += Text(kMargin, y, "font-size=\"12\"", line);
+            map.width =
+                std::max(map.width, 2 * kMargin + kTextCharWidth * static_cast<int>(Columns(line)));
+        }
+        map.height = y + kMargin;
+        maps_.push_back(std::move(map));
+        return;
+    }
+
+    const std::size_t n = stats.variables.size();
+    std::vector<std::size_t> rows(n);
+    std::iota(rows.begin(), rows.end(), std::size_t{0});
+    std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
+        return stats.expected[a] < stats.expected[b];
+    });
+    std::size_t widestLabel = 1;
+    for (const char c : stats.variables)
+        widestLabel = std::max(widestLabel, Columns(Shown(c, true)));
+    const int left = kMargin + 8 + kTextCharWidth * static_cast<int>(widestLabel);
+    const int top = kTitleBaseline + 28;
+    const int size = kCell * static_cast<int>(n);
+
+    std::string& svg = map.svg;
+    for (std::size_t k = 0; k < n; ++k) {
+        svg += Text(left + kCell * static_cast<int>(k) + kCell / 2, top - 6,
+                    "font-size=\"10\" text-anchor=\"middle\"", std::to_string(k + 1));
+    }
+    for (std::size_t row = 0; row < n; ++row) {
+        const std::size_t i = rows[row];
+        const int y = top + kCell * static_cast<int>(row);
+        svg += Text(left - 6, y + kCell / 2 + 4,
+                    "class=\"variable\" font-size=\"12\" text-anchor=\"end\"",
+                    Shown(stats.variables[i], true));
+        // An exact zero is the white ground: impossible places stay blank.
+        for (std::size_t k = 0; k < n; ++k) {
+            if (stats.places[i][k] == 0) continue;
+            svg += "<rect" + Attribute("x", left + kCell * static_cast<int>(k)) +
+                   Attribute("y", y) + Attribute("width", kCell) + Attribute("height", kCell) +
+                   " fill=\"" + Shade(stats.places[i][k], stats.orderings) + "\"/>\n";
+        }
+        svg += "<circle cx=\"" + Fixed(left + kCell * (stats.expected[i] - 0.5), 2) + "\"" +
+               Attribute("cy", y + kCell / 2) + " r=\"3.5\" fill=\"" + kDot +
+               "\" stroke=\"white\"/>\n";
+    }
+    svg += "<rect" + Attribute("x", left) + Attribute("y", top) + Attribute("width", size) +
+           Attribute("height", size) + " fill=\"none\" stroke=\"#999999\"/>\n";
+    map.width = std::max(map.width, left + size + kMargin);
+    map.height = top + size + kMargin;
+    maps_.push_back(std::move(map));
+}
+
+std::string StatsPlot::Svg() const {
+    int width = 2 * kMargin + kKeyWidth + 140;
+    int height = kKeyHeight;
+    for (const Map& map : maps_) {
+        width = std::max(width, map.width);
+        height += map.height;
+    }
+    const std::string size = Attribute("width", width) + Attribute("height", height);
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"" +
+        size + " viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
+        "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n<rect" + size + " fill=\"white\"/>\n" +
+        Key();
+    int y = kKeyHeight;
+    for (const Map& map : maps_) {
+        svg += "<g transform=\"translate(0," + std::to_string(y) + ")\">\n" + map.svg + "</g>\n";
+        y += map.height;
+    }
+    return svg + "</svg>\n";
+}
+
+}  // namespace orderings::cli
