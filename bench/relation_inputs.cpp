@@ -5,6 +5,9 @@
 //   mixed                     the three shapes in turn
 //   twice1, twice2, twice3    a connected relation of 26 letters with 8 to 20
 //                             percent of the pairs, and 1 to 3 letters written twice
+//   spread10, spread15, spread20
+//                             that many letters, acyclic, the k-th of COUNT
+//                             with each pair's chance (k + 1/2) / COUNT
 //   forty                     40 positions over 10 to 16 letters, 15 to 30 pairs
 //                             of two letters each
 #include <cstdio>
@@ -72,6 +75,20 @@ int main(int argc, char** argv) {
                 variables.insert(
                     variables.begin() + maker.Pick(0, static_cast<int>(variables.size())), letter);
             }
+            Print(variables, pairs);
+        } else if (kind.starts_with("spread")) {
+            const auto letters =
+                static_cast<std::size_t>(std::strtol(kind.c_str() + 6, nullptr, 10));
+            variables.resize(std::min(letters, kLetters.size()));
+            const double chance = (static_cast<double>(i) + 0.5) / static_cast<double>(count);
+            std::string pairs;
+            for (std::size_t a = 0; a < variables.size(); ++a)
+                for (std::size_t b = a + 1; b < variables.size(); ++b)
+                    if (maker.Pick(0, 999999) < static_cast<int>(chance * 1e6)) {
+                        if (!pairs.empty()) pairs += ' ';
+                        pairs += variables[a];
+                        pairs += variables[b];
+                    }
             Print(variables, pairs);
         } else if (kind == "forty") {
             std::string pool(kLetters);

@@ -82,10 +82,15 @@ orderings::RunOutcome Run(const orderings::LineSource& input, orderings::cli::To
         cli::ProgressSink output(streams.Output(), progress);
         cli::ErasingLog log(streams.Log(), progress);
         cli::ModeAction action(options, &progress, [&streams] { streams.Output().Flush(); });
-        return RunSpecifications(input, output, log, std::ref(action));
+        const RunOutcome outcome = RunSpecifications(input, output, log, std::ref(action));
+        action.FinishRun();
+        return outcome;
     }
     cli::ModeAction action(options, nullptr, [&streams] { streams.Output().Flush(); });
-    return RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
+    const RunOutcome outcome =
+        RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
+    action.FinishRun();
+    return outcome;
 }
 
 int ListOrderings(orderings::cli::ToolStreams& streams, const orderings::cli::Options& options) {

@@ -1,14 +1,19 @@
 #include "cli/modes.h"
 
 #include <sys/random.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "engine/ordering_draws.h"
 #include "engine/ordering_space.h"
+#include "engine/place_statistics.h"
 
 namespace orderings::cli {
 
@@ -82,7 +87,7 @@ SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& outp
             Draw(relation, output);
             break;
         case Mode::kStats:
-            // No statistics written here: the log and the counters alone.
+            Statistics(relation, output);
             break;
     }
     return Steps(relation);
@@ -105,6 +110,36 @@ void ModeAction::Slice(const Relation& relation, LineSink& output) {
     if (lines > static_cast<unsigned long>(limit)) lines = static_cast<unsigned long>(limit);
     const ProgressScope scope(progress_, relation, output, [lines] { return lines; });
     space.Write(options_.first, limit, output);
+}
+
+void ModeAction::Statistics(const Relation& relation, LineSink& output) {
+    const PlaceStatistics stats = PlaceStatisticsOf(relation);
+    if (options_.json) {
+        output.Add(StatsJson(stats));
+    } else {
+        const std::string table = StatsTable(stats);
+        for (std::size_t at = 0; at < table.size();) {
+            const std::size_t end = table.find('\n', at);
+            output.Add(std::string_view(table).substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    if (options_.plot) plot_.Add(stats);
+}
+
+void ModeAction::FinishRun() {
+    if (!options_.plot) return;
+    const std::string svg = plot_.Svg();
+    std::string_view rest = svg;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(options_.plot->Fd(), rest.data(), rest.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(),
+                                    "cannot write plot file '" + options_.plot->Path() + "'");
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 void ModeAction::Draw(const Relation& relation, LineSink& output) {

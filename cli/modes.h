@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "cli/progress_line.h"
+#include "cli/stats_output.h"
 #include "engine/line_interfaces.h"
 #include "engine/ordering_generator.h"
 #include "engine/relation.h"
@@ -25,12 +26,17 @@ public:
     // A SpecificationAction.
     SpecificationEnd operator()(const Relation& relation, LineSink& output);
 
+    // After the run: writes the picture of --plot, if asked for. Throws
+    // std::system_error naming the file when it cannot be written.
+    void FinishRun();
+
 private:
     // How a mode ends its specification: its step counts as a listing
     // gives them, when the tables hold them and they are asked for.
     SpecificationEnd Steps(const Relation& relation) const;
     void Slice(const Relation& relation, LineSink& output);
     void Draw(const Relation& relation, LineSink& output);
+    void Statistics(const Relation& relation, LineSink& output);
 
     const Options& options_;
     ProgressLine* const progress_;
@@ -38,6 +44,8 @@ private:
     // The draws' seed, and the next block of draws in the run.
     std::uint64_t seed_ = 0;
     std::uint64_t nextBlock_ = 0;
+    // The specifications' maps, for --plot.
+    StatsPlot plot_;
     ListingBuffers buffers_;
 };
 

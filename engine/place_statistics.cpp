@@ -70,24 +70,6 @@ struct Part {
     std::vector<std::vector<mpz_class>> pairs;
 };
 
-// Sorts keys of `bits` bits, with what they carry, by digits of 11 bits from
-// the lowest; `scratch` is room of the same size.
-void RadixSort(std::vector<std::pair<std::uint64_t, std::uint32_t>>& items,
-               std::vector<std::pair<std::uint64_t, std::uint32_t>>& scratch, int bits) {
-    constexpr int kDigitBits = 11;
-    scratch.resize(items.size());
-    for (int shift = 0; shift < bits; shift += kDigitBits) {
-        std::array<std::uint32_t, (1u << kDigitBits) + 1> start{};
-        const auto digit = [&](std::uint64_t key) {
-            return key >> shift & ((1u << kDigitBits) - 1);
-        };
-        for (const auto& item : items) ++start[digit(item.first) + 1];
-        for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-        for (const auto& item : items) scratch[start[digit(item.first)]++] = item;
-        items.swap(scratch);
-    }
-}
-
 // The sums of one part over the sets its prefixes can leave, in layers by
 // the positions placed. The sets are found from the whole down, one after
 // another; the counts over them are made a layer at a time on all cores
@@ -110,8 +92,11 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
     detail::PackedStates states(sizes);
     // A step from a set to one of the sets one position smaller: the class
     // that comes first, and how many of it the larger set holds.
+    // Made in place, not cleared first: every one is written once.
     struct Step {
-        std::uint32_t from;
+        Step() {}  // NOLINT: left unset on purpose
+        Step(std::uint32_t toSet, int ofClass, std::uint32_t held)
+            : to(toSet), cls(ofClass), left(held) {}
         std::uint32_t to;
         int cls;
         std::uint32_t left;
@@ -127,7 +112,6 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
     std::vector<std::uint64_t> reached;  // the keys the layer's steps lead to
     std::vector<std::uint32_t> order;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> byKey;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> sorted;
     std::vector<std::uint32_t> firsts;  // of the layer's sets, the classes that can come first
     int keyBits = 0;
     for (const std::uint32_t size : sizes) keyBits += std::bit_width(size);
@@ -173,7 +157,7 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
             std::uint32_t k = stepsOf[s - begin];
             for (std::uint32_t rest = firsts[s - begin]; rest != 0; rest &= rest - 1, ++k) {
                 const int a = std::countr_zero(rest);
-                steps[stepsBefore + k] = {s, 0, a, states.Left(key, a)};
+                steps[stepsBefore + k] = Step(0, a, states.Left(key, a));
                 std::uint64_t* const to = reached.data() + static_cast<std::size_t>(k) * words;
                 std::copy(key, key + words, to);
                 states.Decrement(to, a);
@@ -187,18 +171,52 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
             return reached.data() + static_cast<std::size_t>(k) * words;
         };
         if (words == 1) {
-            // One word a key: sorted with the keys beside their steps, by
-            // their digits from the lowest.
+            // One word a key: the keys, beside their steps, into buckets by
+            // their top bits, each bucket sorted and made one set a key on
+            // its own; the buckets' sets follow each other in order.
+            constexpr int kBucketBits = 8;
+            const int shift = std::max(0, keyBits - kBucketBits);
+            const auto bucketOf = [&](std::uint64_t value) {
+                return static_cast<std::size_t>(value >> shift);
+            };
+            std::array<std::uint32_t, (1u << kBucketBits) + 1> start{};
+            for (std::uint32_t k = 0; k < made; ++k) ++start[bucketOf(reached[k]) + 1];
+            for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
             byKey.resize(made);
-            for (std::uint32_t k = 0; k < made; ++k) byKey[k] = {reached[k], k};
-            RadixSort(byKey, sorted, keyBits);
-            for (std::uint32_t k = 0; k < made; ++k) {
-                if (k == 0 || byKey[k - 1].first != byKey[k].first) {
-                    keys.push_back(byKey[k].first);
-                    ++next;
-                }
-                steps[stepsBefore + byKey[k].second].to = next - 1;
+            {
+                std::array<std::uint32_t, 1u << kBucketBits> at;
+                std::copy(start.begin(), start.end() - 1, at.begin());
+                for (std::uint32_t k = 0; k < made; ++k)
+                    byKey[at[bucketOf(reached[k])]++] = {reached[k], k};
             }
+            std::array<std::uint32_t, (1u << kBucketBits) + 1> firstSet{};
+            const auto eachBucket = [&](auto work) {
+                if (made >= kLeastParallelSets) {
+                    detail::ParallelFor(std::size_t{0}, std::size_t{1} << kBucketBits, work);
+                } else {
+                    for (std::size_t b = 0; b < (std::size_t{1} << kBucketBits); ++b) work(b);
+                }
+            };
+            eachBucket([&](std::size_t b) {
+                const auto from = byKey.begin() + start[b];
+                const auto to = byKey.begin() + start[b + 1];
+                std::sort(from, to, [](const auto& x, const auto& y) { return x.first < y.first; });
+                std::uint32_t sets = 0;
+                for (auto it = from; it != to; ++it)
+                    sets += it == from || (it - 1)->first != it->first;
+                firstSet[b + 1] = sets;
+            });
+            for (std::size_t b = 1; b < firstSet.size(); ++b) firstSet[b] += firstSet[b - 1];
+            keys.resize(keys.size() + firstSet.back());
+            eachBucket([&](std::size_t b) {
+                std::uint32_t set = next + firstSet[b];
+                for (std::uint32_t k = start[b]; k < start[b + 1]; ++k) {
+                    if (k > start[b] && byKey[k - 1].first != byKey[k].first) ++set;
+                    keys[set] = byKey[k].first;
+                    steps[stepsBefore + byKey[k].second].to = set;
+                }
+            });
+            next += firstSet.back();
         } else {
             order.resize(made);
             for (std::uint32_t k = 0; k < made; ++k) order[k] = k;
@@ -223,10 +241,13 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
     std::vector<std::uint32_t> firstInto(count + 1, 0);
     for (const Step& step : steps) ++firstInto[step.to + 1];
     for (std::size_t s = 0; s < count; ++s) firstInto[s + 1] += firstInto[s];
-    std::vector<std::uint32_t> into(steps.size());
+    // Each as the set it comes from and how many of the class that set held.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> into(steps.size());
     {
         std::vector<std::uint32_t> next(firstInto.begin(), firstInto.end() - 1);
-        for (std::uint32_t i = 0; i < steps.size(); ++i) into[next[steps[i].to]++] = i;
+        for (std::uint32_t s = 0; s < count; ++s)
+            for (std::uint32_t i = firstStep[s]; i < firstStep[s + 1]; ++i)
+                into[next[steps[i].to]++] = {s, steps[i].left};
     }
 
     const bool parallel = count >= kLeastParallelSets;
@@ -262,10 +283,8 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
     for (std::size_t layer = 1; layer < layers; ++layer) {
         eachInLayer(layer, [&](std::uint32_t s) {
             Number sum(0);
-            for (std::uint32_t i = firstInto[s]; i < firstInto[s + 1]; ++i) {
-                const Step& step = steps[into[i]];
-                sum += prefixes[step.from] * AsNumber<Number>(step.left);
-            }
+            for (std::uint32_t i = firstInto[s]; i < firstInto[s + 1]; ++i)
+                sum += prefixes[into[i].first] * AsNumber<Number>(into[i].second);
             prefixes[s] = sum;
         });
     }

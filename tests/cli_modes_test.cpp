@@ -168,6 +168,15 @@ const ModeRow kModes[] = {
     {"FromWithLimit", {"--limit", "1", "--from", "2"}, "acb\n"},
     {"Rank", {"--rank", "ab"}, "0\n1\n"},
     {"Random", {"--random", "3", "--seed", "1"}, std::nullopt},
+    {"StatsJson",
+     {"--stats", "--json"},
+     "{\"variables\":\"abc\",\"orderings\":6,\"places\":[[2,2,2],[2,2,2],[2,2,2]],"
+     "\"before\":[[0,3,3],[3,0,3],[3,3,0]],\"expected\":[2,2,2],"
+     "\"spread\":[0.816496580927726,0.816496580927726,0.816496580927726],"
+     "\"balanced\":[0,1],\"cycle\":null}\n"
+     "{\"variables\":\"ba\",\"orderings\":1,\"places\":[[0,1],[1,0]],"
+     "\"before\":[[0,0],[1,0]],\"expected\":[2,1],\"spread\":[0,0],\"balanced\":null,"
+     "\"cycle\":null}\n"},
 };
 
 TEST_P(EveryMode, KeepsTheLogAndTheStatusAndTakesCrLf) {
@@ -208,6 +217,19 @@ TEST_P(EveryMode, KeepsTheLogAndTheStatusAndTakesCrLf) {
     } else {
         EXPECT_EQ(Lines(withoutSteps.out).size(), 6u);
     }
+}
+
+// The picture of --plot holds a map for each specification, written once
+// the run has ended.
+TEST_F(Tool, StatsPlotIsWrittenAtTheEnd) {
+    const std::filesystem::path plot = Write("p.svg", "old text");
+    const ToolResult result = Run({"--stats", "--plot", plot.string()}, "abfg\nabbf\nba\n\n");
+    EXPECT_EQ(result.status, 0);
+    const std::string svg = Read(plot);
+    EXPECT_EQ(svg.find("old text"), std::string::npos);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("[abfg]: 4 orderings"), std::string::npos);
+    EXPECT_NE(svg.find("[ba]: 2 orderings"), std::string::npos);
 }
 
 // A connected part of 40 positions is beyond the counting tables: each mode
