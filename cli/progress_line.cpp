@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/ending_signals.h"
+
 namespace orderings::cli {
 
 namespace {
@@ -29,10 +31,8 @@ extern "C" void EraseAndEnd(int signal) {
     std::raise(signal);
 }
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
 // What each signal did before; a signal that was ignored stays ignored.
-struct sigaction previous[std::size(kSignals)];
-bool replaced[std::size(kSignals)];
+EndingSignals taken;
 
 static_assert(sizeof(unsigned long) == sizeof(std::uint64_t), "GMP takes 64-bit counts");
 mpz_class Big(std::uint64_t value) { return mpz_class(static_cast<unsigned long>(value)); }
@@ -78,21 +78,14 @@ std::string Duration(double seconds) {
 }  // namespace
 
 ProgressLine::ProgressLine(int terminalFd) : fd_(terminalFd) {
-    struct sigaction erase {};
-    erase.sa_handler = EraseAndEnd;
-    erase.sa_flags = SA_RESETHAND;
-    sigemptyset(&erase.sa_mask);
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        replaced[i] = ::sigaction(kSignals[i], nullptr, &previous[i]) == 0 &&
-                      previous[i].sa_handler == SIG_DFL &&
-                      ::sigaction(kSignals[i], &erase, nullptr) == 0;
-    }
+    sigset_t none;
+    sigemptyset(&none);
+    taken.TakeOver(EraseAndEnd, SA_RESETHAND, none);
 }
 
 ProgressLine::~ProgressLine() {
     End();
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        if (replaced[i]) ::sigaction(kSignals[i], &previous[i], nullptr);
+    taken.GiveBack();
 }
 
 void ProgressLine::Begin(std::size_t lineBytes, std::function<mpz_class()> total) {

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "cli/ending_signals.h"
+
 namespace orderings::cli {
 
 namespace {
@@ -30,25 +32,9 @@ long PipeMaxSize() {
     return size;
 }
 
-// The signals that end the tool, and what a Handover holds back.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM};
-
-sigset_t EndingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : kEndingSignals) sigaddset(&set, signal);
-    return set;
-}
-
 // The writer that the handler writes out; what each signal did before.
 std::atomic<FdWriter*> keptWriter = nullptr;
-struct sigaction previous[std::size(kEndingSignals)];
-bool replaced[std::size(kEndingSignals)];
-
-void RestoreEndingSignals() noexcept {
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-        if (replaced[i]) ::sigaction(kEndingSignals[i], &previous[i], nullptr);
-}
+EndingSignals taken;
 
 }  // namespace
 
@@ -59,7 +45,7 @@ class FdWriter::Handover {
 public:
     explicit Handover(FdWriter& writer) : writer_(writer.keptOnSignals_ ? &writer : nullptr) {
         if (!writer_) return;
-        const sigset_t ending = EndingSignals();
+        const sigset_t ending = EndingSignals::Set();
         ::pthread_sigmask(SIG_BLOCK, &ending, &mask_);
         // Taken for good by a handler: the tool is ending.
         while (writer_->taken_.exchange(true, std::memory_order_acquire)) ::pause();
@@ -82,7 +68,7 @@ namespace {
 // Installed with both signals blocked while it runs: what comes next ends
 // the tool as it would have without the handler.
 extern "C" void WriteKeptAndEnd(int signal) {
-    RestoreEndingSignals();
+    taken.GiveBack();
     if (FdWriter* const writer = keptWriter.load()) writer->WriteHeldOnSignal();
     std::raise(signal);
 }
@@ -142,18 +128,11 @@ void FdWriter::WriteHeldOnSignal() noexcept {
 WrittenOnSignals::WrittenOnSignals(FdWriter& writer) : writer_(writer) {
     writer_.keptOnSignals_ = true;
     keptWriter.store(&writer_);
-    struct sigaction handler {};
-    handler.sa_handler = WriteKeptAndEnd;
-    handler.sa_mask = EndingSignals();
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-        replaced[i] = ::sigaction(kEndingSignals[i], nullptr, &previous[i]) == 0 &&
-                      previous[i].sa_handler == SIG_DFL &&
-                      ::sigaction(kEndingSignals[i], &handler, nullptr) == 0;
-    }
+    taken.TakeOver(WriteKeptAndEnd, 0, EndingSignals::Set());
 }
 
 WrittenOnSignals::~WrittenOnSignals() {
-    RestoreEndingSignals();
+    taken.GiveBack();
     keptWriter.store(nullptr);
     writer_.keptOnSignals_ = false;
 }

@@ -74,7 +74,7 @@ template <class Number>
 class Space final : public detail::OrderingSpaceImpl {
 public:
     explicit Space(const Relation& relation) : OrderingSpaceImpl(relation), table_(classes_) {
-        count_ = Total(table_.Whole());
+        count_ = table_.Total(table_.Whole());
     }
 
     mpz_class Count() const override { return detail::ToBig(count_); }
@@ -192,19 +192,6 @@ private:
         int cls = 0;
         Number below;
     };
-
-    // The orderings of a set in pieces.
-    Number Total(const std::vector<Piece>& pieces) const {
-        std::uint32_t positions = 0;
-        Number product(1);
-        Number denominator(1);
-        for (const Piece& piece : pieces) {
-            positions += piece.positions;
-            product *= table_.Extensions(piece);
-            denominator *= table_.Factorial(piece.positions);
-        }
-        return table_.Factorial(positions) / denominator * product;
-    }
 
     // A prefix as it is built, with what can come next in position order.
     class Walk {

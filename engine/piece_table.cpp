@@ -118,20 +118,6 @@ struct PieceTable<Number>::Builder {
         return pieces;
     }
 
-    // The orderings of a set in pieces: the multinomial of their sizes times
-    // each piece's own.
-    Number ExtensionsOf(const std::vector<Piece>& pieces) const {
-        std::uint32_t positions = 0;
-        Number product(1);
-        Number denominator(1);
-        for (const Piece& piece : pieces) {
-            positions += piece.positions;
-            product *= table.Extensions(piece);
-            denominator *= table.factorial_[piece.positions];
-        }
-        return table.factorial_[positions] / denominator * product;
-    }
-
     // The piece of the whole of `part` of `state`, with its record made.
     Piece Make(const State& state, std::uint32_t part) {
         Piece whole;
@@ -173,7 +159,7 @@ struct PieceTable<Number>::Builder {
                 PieceCandidate<Number> candidate;
                 candidate.cls = std::countr_zero(rest);
                 candidate.left = current.left[candidate.cls];
-                candidate.after = ExtensionsOf(after[k]);
+                candidate.after = table.Total(after[k]);
                 upTo += AsNumber<Number>(candidate.left) * candidate.after;
                 candidate.upTo = upTo;
                 candidate.firstChild = static_cast<std::uint32_t>(table.children_.size());
@@ -225,6 +211,19 @@ Number PieceTable<Number>::Extensions(const Piece& piece) const {
     if (piece.record >= 0) return records_[piece.record].extensions;
     if (classes_.mutual[piece.cls] && piece.positions >= 2) return Number(0);
     return factorial_[piece.positions];
+}
+
+template <class Number>
+Number PieceTable<Number>::Total(std::span<const Piece> pieces) const {
+    std::uint32_t positions = 0;
+    Number product(1);
+    Number denominator(1);
+    for (const Piece& piece : pieces) {
+        positions += piece.positions;
+        product *= Extensions(piece);
+        denominator *= factorial_[piece.positions];
+    }
+    return factorial_[positions] / denominator * product;
 }
 
 template class PieceTable<Uint128>;

@@ -81,6 +81,9 @@ public:
 
     // The orderings of a piece.
     Number Extensions(const Piece& piece) const;
+    // The orderings of a set in pieces: the multinomial of their sizes
+    // times each piece's own.
+    Number Total(std::span<const Piece> pieces) const;
     // n! for n up to the relation's positions.
     const Number& Factorial(std::size_t n) const { return factorial_[n]; }
 

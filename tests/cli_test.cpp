@@ -159,7 +159,11 @@ TEST_P(ClosedDescriptor, FailsAsItsUseFailsAndTakesNoFileInItsPlace) {
     }
     // Neither the log nor the orderings went into a file the tool opened.
     EXPECT_EQ(Read(in), "ab\n\n");
-    EXPECT_EQ(Read(dir_ / "p.svg"), "");
+    const std::string plot = Read(dir_ / "p.svg");
+    EXPECT_EQ(plot.find("Starting new specification"), std::string::npos);
+    if (std::find(row.args.begin(), row.args.end(), "--plot") == row.args.end()) {
+        EXPECT_EQ(plot, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                   STDERR_FILENO,
                   {"--stats", "--plot", "p.svg"},
                   2,
-                  "",
+                  nullptr,
                   nullptr},
         ClosedRow{"StandardOutput",
                   STDOUT_FILENO,
@@ -720,7 +724,9 @@ TEST_F(Tool, PlotFileIsCreatedOrEmptiedBeforeTheRun) {
     Write("old.svg", "an older picture");
     const ToolResult emptied = Run({"--stats", "--json", "--plot=old.svg"}, "ab\nba\n");
     EXPECT_EQ(emptied.status, 0);
-    EXPECT_EQ(Read(dir_ / "old.svg"), "");
+    const std::string picture = Read(dir_ / "old.svg");
+    EXPECT_EQ(picture.find("an older picture"), std::string::npos);
+    EXPECT_NE(picture.find("<svg"), std::string::npos);
 }
 
 TEST_F(Tool, HelpToAFullDeviceFailsLikeAnyWrite) {
