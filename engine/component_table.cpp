@@ -35,8 +35,8 @@ struct SetCounts {
 // Bits of a block's index, at most; and the lowest bits, summed set by set.
 constexpr int kMostBlockBits = 13;
 constexpr int kLeafBits = 4;
-// With fewer bits than this the blocks are small and many: the whole table
-// is kept rather than layers, up to kMostWholeStates.
+// With fewer bits than this the blocks would be small and many: the whole
+// table is kept instead, state by state, up to kMostWholeStates.
 constexpr int kLeastLayeredBits = 8;
 constexpr std::size_t kMostWholeStates = std::size_t{1} << 26;
 // Below this many states a table is made on the calling thread alone.
@@ -225,48 +225,37 @@ public:
 
     void Fill(StepCounts& steps) {
         const std::size_t blocks = layout_.blocks;
-        // Block numbers by layer, and each one's place in its layer. With
-        // few bits the whole table is kept, and the numbers in order are
-        // one layer: every block takes from blocks of lower numbers.
-        const bool whole = layout_.bits < kLeastLayeredBits;
+        // Block numbers by layer, and each one's place in its layer.
         std::vector<std::vector<std::uint32_t>> layers(1);
-        std::vector<std::uint32_t> place;
-        if (!whole) {
-            place.resize(blocks);
-            for (std::size_t number = 0; number < blocks; ++number) {
-                std::size_t layer = 0;
-                for (const Digit& d : layout_.digits)
-                    layer += number / d.stride % (static_cast<std::size_t>(d.size) + 1);
-                if (layer >= layers.size()) layers.resize(layer + 1);
-                place[number] = static_cast<std::uint32_t>(layers[layer].size());
-                layers[layer].push_back(static_cast<std::uint32_t>(number));
-            }
+        std::vector<std::uint32_t> place(blocks);
+        for (std::size_t number = 0; number < blocks; ++number) {
+            std::size_t layer = 0;
+            for (const Digit& d : layout_.digits)
+                layer += number / d.stride % (static_cast<std::size_t>(d.size) + 1);
+            if (layer >= layers.size()) layers.resize(layer + 1);
+            place[number] = static_cast<std::uint32_t>(layers[layer].size());
+            layers[layer].push_back(static_cast<std::uint32_t>(number));
         }
         std::size_t mostBlocks = 0;
         for (const auto& layer : layers) mostBlocks = std::max(mostBlocks, layer.size());
-        HugeBuffer<SetCounts> table((whole ? blocks : 2 * mostBlocks) * blockSize_);
+        HugeBuffer<SetCounts> table(2 * mostBlocks * blockSize_);
         const auto blockAt = [&](std::size_t number, std::size_t layer) {
-            const std::size_t slot = whole ? number : (layer & 1) * mostBlocks + place[number];
-            return table.data() + slot * blockSize_;
+            return table.data() + ((layer & 1) * mostBlocks + place[number]) * blockSize_;
         };
-        const auto numberAt = [&](std::size_t layer, std::size_t k) -> std::size_t {
-            return whole ? k : layers[layer][k];
-        };
-        const std::size_t layerCount = whole ? 1 : layers.size();
         // A layer's blocks are made on all cores when the table is large;
         // the sums modulo 2^32 come out the same in any order.
         const bool parallel = blocks * blockSize_ >= kLeastParallelStates;
         Totals total(layout_.positions);
-        for (std::size_t layer = 0; layer < layerCount; ++layer) {
-            const std::size_t inLayer = whole ? blocks : layers[layer].size();
+        for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+            const std::size_t inLayer = layers[layer].size();
             const auto fill = [&](std::size_t begin, std::size_t end, Totals& into) {
                 for (std::size_t k = begin; k < end; ++k) {
-                    const std::size_t number = numberAt(layer, k);
+                    const std::size_t number = layers[layer][k];
                     FillOne(blockAt(number, layer), number, ContextOf(number, layer, blockAt),
                             into);
                 }
             };
-            if (!parallel || whole) {
+            if (!parallel) {
                 fill(0, inLayer, total);
                 continue;
             }
@@ -353,9 +342,7 @@ private:
                 context.spare[context.spareClasses++] = static_cast<Count>(d.size - held[j]);
             }
             if (held[j] > 0 && mayFollow && (!d.mutual || held[j] == 1)) {
-                // In the whole table every block is in layer 0.
-                context.source[context.sources] =
-                    blockAt(number - d.stride, layer == 0 ? 0 : layer - 1);
+                context.source[context.sources] = blockAt(number - d.stride, layer - 1);
                 context.sourceFactor[context.sources] = static_cast<Count>(held[j]);
                 context.sourceClass[context.sources++] = d.cls;
             }
@@ -372,6 +359,56 @@ private:
     SizeSums sums_;
 };
 
+// The whole table of a component with few classes of one position, state
+// by state: each state's work is a loop over the classes, which is
+// cheapest where the classes are few and large.
+SizeSums FillWholeTable(const ComponentShape& shape, std::size_t states) {
+    const auto c = static_cast<int>(shape.sizes.size());
+    const WrappingBinomials choose(shape.positions);
+    HugeBuffer<SetCounts> table(states);
+    SizeSums sums(shape.positions);
+    std::vector<int> held(c, 0);  // k_i of the current state
+    ClassMask present = 0;        // classes with k_i >= 1
+    int placed = 0;
+    for (std::size_t state = 0; state < states; ++state) {
+        if (state > 0) {
+            // The next state, as an odometer of the digits.
+            for (int i = 0; i < c; ++i) {
+                if (++held[i] <= shape.sizes[i]) {
+                    present |= ClassMask{1} << i;
+                    ++placed;
+                    break;
+                }
+                placed -= shape.sizes[i];
+                held[i] = 0;
+                present &= ~(ClassMask{1} << i);
+            }
+        }
+        Count prefixes = state == 0 ? 1 : 0;
+        Count lookups = 0;
+        Count candidates = 0;  // positions outside the set that may follow it
+        Count sets = 1;        // prod C(s_i, k_i)
+        for (int i = 0; i < c; ++i) {
+            const bool blocked = (shape.precedes[i] & present) != 0;
+            if (held[i] > 0 && !blocked && (!shape.mutual[i] || held[i] == 1)) {
+                const SetCounts& before = table[state - shape.strides[i]];
+                prefixes += static_cast<Count>(held[i]) * before.prefixes;
+                lookups += static_cast<Count>(held[i]) * before.lookups;
+            }
+            if (!blocked && (!shape.mutual[i] || held[i] == 0))
+                candidates += static_cast<Count>(shape.sizes[i] - held[i]);
+            sets *= choose(shape.sizes[i], held[i]);
+        }
+        if (state > 0) lookups += prefixes * (candidates + 1 - static_cast<Count>(placed));
+        table[state] = {prefixes, lookups};
+        sums.prefixes[placed] += sets * prefixes;
+        sums.lookups[placed] += sets * lookups;
+        sums.conflicts[placed] +=
+            sets * prefixes * (static_cast<Count>(shape.positions - placed) - candidates);
+    }
+    return sums;
+}
+
 }  // namespace
 
 std::size_t TableStates(const ComponentShape& shape, std::size_t most) {
@@ -387,6 +424,17 @@ std::size_t TableStates(const ComponentShape& shape, std::size_t most) {
 }
 
 SizeSums FillComponentTable(const ComponentShape& shape, bool alone, StepCounts& steps) {
+    if (LayoutOf(shape).bits < kLeastLayeredBits) {
+        SizeSums sums = FillWholeTable(shape, TableStates(shape, kMostWholeStates));
+        Count generator = 0;
+        Count controller = 0;
+        for (int t = 0; t <= shape.positions; ++t) {
+            generator += sums.prefixes[t] * static_cast<Count>(shape.positions - t);
+            controller += sums.lookups[t];
+        }
+        steps = {generator, controller};
+        return sums;
+    }
     ComponentTable table(shape, alone);
     table.Fill(steps);
     return std::move(table.Sums());

@@ -16,6 +16,11 @@
 // each other; the lowest bits are summed set by set. So the work per state
 // does not grow with how many positions may come last, whatever the
 // relation's shape.
+//
+// A component with few classes of one position (fewer than 8) would make
+// many small blocks; its whole table is kept instead (up to 2^26 states),
+// state by state, each a loop over the classes: cheapest where classes are
+// few and large, such as a letter written thousands of times.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "engine/ordering_space.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/exact_numbers.h"
@@ -85,28 +86,28 @@ public:
         std::vector<int> path;
         path.reserve(relation_.Size());
         for (int step = 0; step < relation_.Size(); ++step) {
-            const std::vector<Next>& ready = walk.Ready();
-            // The last one takes what is left of the place. Ready twins in a
-            // row have one count, so a run of them is skipped at once.
-            std::size_t chosen = ready.size() - 1;
-            for (std::size_t i = 0; i + 1 < ready.size();) {
-                const Number& below = ready[i].below;
-                std::size_t run = 1;
-                while (i + run + 1 < ready.size() && ready[i + run].piece == ready[i].piece &&
-                       ready[i + run].cls == ready[i].cls)
-                    ++run;
-                const Number skipped =
-                    run == 1 || rest < below ? Number(rest < below ? 0 : 1) : Number(rest / below);
-                if (skipped < detail::AsNumber<Number>(run)) {
+            const std::vector<Run>& runs = walk.Runs();
+            // The last position takes what is left of the place. Ready
+            // twins in a row have one count, so a run is skipped at once.
+            const Run* chosenRun = &runs.back();
+            std::size_t chosen = runs.back().count - 1;
+            for (const Run& run : runs) {
+                const std::size_t count = &run == &runs.back() ? run.count - 1 : run.count;
+                if (count == 0) continue;
+                const Number& below = walk.Below(run);
+                const Number skipped = count == 1 || rest < below ? Number(rest < below ? 0 : 1)
+                                                                  : Number(rest / below);
+                if (skipped < detail::AsNumber<Number>(count)) {
                     rest -= skipped * below;
-                    chosen = i + detail::Small(skipped);
+                    chosenRun = &run;
+                    chosen = detail::Small(skipped);
                     break;
                 }
-                rest -= detail::AsNumber<Number>(run) * below;
-                i += run;
+                rest -= detail::AsNumber<Number>(count) * below;
             }
-            path.push_back(ready[chosen].position);
-            walk.Take(ready[chosen]);
+            const int position = walk.PositionOf(*chosenRun, chosen);
+            path.push_back(position);
+            walk.Take(*chosenRun, position);
         }
         return path;
     }
@@ -114,19 +115,22 @@ public:
     std::optional<mpz_class> PlaceOf(std::string_view word) const override {
         if (word.size() != static_cast<std::size_t>(relation_.Size()) || count_ == 0)
             return std::nullopt;
+        const std::string_view characters = relation_.Characters();
         Walk walk(*this);
         Number place(0);
         for (const char letter : word) {
-            const Next* chosen = nullptr;
-            for (const Next& next : walk.Ready()) {
-                if (relation_.Characters()[next.position] == letter) {
-                    chosen = &next;
+            bool found = false;
+            for (const Run& run : walk.Runs()) {
+                std::size_t i = 0;
+                while (i < run.count && characters[walk.PositionOf(run, i)] != letter) ++i;
+                place += detail::AsNumber<Number>(i) * walk.Below(run);
+                if (i < run.count) {
+                    walk.Take(run, walk.PositionOf(run, i));
+                    found = true;
                     break;
                 }
-                place += next.below;
             }
-            if (chosen == nullptr) return std::nullopt;
-            walk.Take(*chosen);
+            if (!found) return std::nullopt;
         }
         return detail::ToBig(place);
     }
@@ -183,14 +187,21 @@ public:
     }
 
 private:
-    // A position that can come next, with the orderings that start with
-    // the prefix and it.
-    struct Next {
-        int position = 0;
-        std::size_t piece = 0;        // its piece among those left
-        std::int32_t candidate = -1;  // the piece's candidate it is of, if a record
+    // The positions that can come next of one class of one piece, with the
+    // orderings that start with the prefix and any one of them.
+    struct Group {
+        std::size_t piece = 0;        // among the pieces left
+        std::int32_t candidate = -1;  // the piece's candidate, if a record
         int cls = 0;
         Number below;
+    };
+
+    // Positions of one group that come next in a row, in position order:
+    // the group's positions left from `first` on, `count` of them.
+    struct Run {
+        std::size_t group = 0;
+        std::size_t first = 0;
+        std::size_t count = 0;
     };
 
     // A prefix as it is built, with what can come next in position order.
@@ -201,18 +212,24 @@ private:
             Find();
         }
 
-        const std::vector<Next>& Ready() const { return ready_; }
+        const std::vector<Run>& Runs() const { return runs_; }
+        const Number& Below(const Run& run) const { return groups_[run.group].below; }
+        int PositionOf(const Run& run, std::size_t i) const {
+            return left_[groups_[run.group].cls][run.first + i];
+        }
 
-        void Take(const Next& next) {
-            std::vector<int>& at = left_[next.cls];
-            at.erase(std::find(at.begin(), at.end(), next.position));
-            Piece& piece = pieces_[next.piece];
-            if (next.candidate < 0) {
+        // Takes `position`, one of the run's.
+        void Take(const Run& run, int position) {
+            const Group& group = groups_[run.group];
+            std::vector<int>& at = left_[group.cls];
+            at.erase(std::lower_bound(at.begin(), at.end(), position));
+            Piece& piece = pieces_[group.piece];
+            if (group.candidate < 0) {
                 --piece.positions;
             } else {
                 const auto& record = space_.table_.Record(piece);
                 const auto children =
-                    space_.table_.Children(space_.table_.Candidates(record)[next.candidate]);
+                    space_.table_.Children(space_.table_.Candidates(record)[group.candidate]);
                 piece.positions = 0;
                 pieces_.insert(pieces_.end(), children.begin(), children.end());
             }
@@ -222,7 +239,8 @@ private:
 
     private:
         void Find() {
-            ready_.clear();
+            groups_.clear();
+            runs_.clear();
             const auto& table = space_.table_;
             std::uint32_t left = 0;
             for (const Piece& piece : pieces_) left += piece.positions;
@@ -252,28 +270,52 @@ private:
                                       detail::AsNumber<Number>(piece.positions) / denominator *
                                       others[k];
                 if (piece.record == Piece::kOneClass) {
-                    const Number below = factor * table.Extensions({Piece::kOneClass, piece.cls,
-                                                                    piece.positions - 1});
-                    for (const int p : left_[piece.cls])
-                        ready_.push_back({p, k, -1, piece.cls, below});
+                    groups_.push_back({k, -1, piece.cls,
+                                       factor * table.Extensions({Piece::kOneClass, piece.cls,
+                                                                  piece.positions - 1})});
                     continue;
                 }
                 const auto candidates = table.Candidates(table.Record(piece));
-                for (std::size_t c = 0; c < candidates.size(); ++c) {
-                    const Number below = factor * candidates[c].after;
-                    for (const int p : left_[candidates[c].cls])
-                        ready_.push_back(
-                            {p, k, static_cast<std::int32_t>(c), candidates[c].cls, below});
-                }
+                for (std::size_t c = 0; c < candidates.size(); ++c)
+                    groups_.push_back({k, static_cast<std::int32_t>(c), candidates[c].cls,
+                                       factor * candidates[c].after});
             }
-            std::sort(ready_.begin(), ready_.end(),
-                      [](const Next& a, const Next& b) { return a.position < b.position; });
+            // The groups' positions merged in order, a run at a time: the
+            // group with the lowest position next, as far as the lowest of
+            // the others.
+            std::vector<std::size_t> next(groups_.size(), 0);
+            const auto head = [&](std::size_t g) {
+                const std::vector<int>& at = left_[groups_[g].cls];
+                return next[g] < at.size() ? at[next[g]] : std::numeric_limits<int>::max();
+            };
+            for (;;) {
+                std::size_t lowest = groups_.size();
+                int other = std::numeric_limits<int>::max();
+                for (std::size_t g = 0; g < groups_.size(); ++g) {
+                    const int h = head(g);
+                    if (lowest == groups_.size() || h < head(lowest)) {
+                        if (lowest < groups_.size()) other = std::min(other, head(lowest));
+                        lowest = g;
+                    } else {
+                        other = std::min(other, h);
+                    }
+                }
+                if (lowest == groups_.size() || head(lowest) == std::numeric_limits<int>::max())
+                    return;
+                const std::vector<int>& at = left_[groups_[lowest].cls];
+                const auto end = std::lower_bound(
+                    at.begin() + static_cast<std::ptrdiff_t>(next[lowest]), at.end(), other);
+                const auto count = static_cast<std::size_t>(end - at.begin()) - next[lowest];
+                runs_.push_back({lowest, next[lowest], count});
+                next[lowest] += count;
+            }
         }
 
         const Space& space_;
         std::vector<Piece> pieces_;
-        std::vector<std::vector<int>> left_;  // per class, its positions left
-        std::vector<Next> ready_;
+        std::vector<std::vector<int>> left_;  // per class, its positions left, ascending
+        std::vector<Group> groups_;
+        std::vector<Run> runs_;
     };
 
     const detail::PieceTable<Number> table_;
@@ -304,7 +346,8 @@ std::optional<mpz_class> OrderingSpace::PlaceOf(std::string_view word) const {
 
 void OrderingSpace::Write(const mpz_class& first, std::uint64_t limit, LineSink& output) const {
     if (limit == 0 || first < 0 || first >= Count()) return;
-    const std::vector<int> start = impl_->Path(first);
+    // From the first the walk needs no place to start from.
+    const std::vector<int> start = first == 0 ? std::vector<int>() : impl_->Path(first);
     detail::LineBlockWriter out(output);
     detail::WalkBuffers buffers;
     detail::WriteTopologicalOrdersFrom(impl_->TheRelation(), start, limit, out, buffers);

@@ -215,6 +215,8 @@ Number PieceTable<Number>::Extensions(const Piece& piece) const {
 
 template <class Number>
 Number PieceTable<Number>::Total(std::span<const Piece> pieces) const {
+    if (pieces.empty()) return Number(1);
+    if (pieces.size() == 1) return Extensions(pieces.front());
     std::uint32_t positions = 0;
     Number product(1);
     Number denominator(1);
