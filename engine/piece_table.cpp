@@ -97,28 +97,32 @@ struct PieceTable<Number>::Builder {
         return positions;
     }
 
-    // The pieces of `part` of the state; nullopt-like -1 records where a
-    // piece has none yet, which are then listed in `missing`.
-    std::vector<Piece> PiecesOf(const State& state, std::uint32_t present,
-                                std::vector<std::pair<State, std::uint32_t>>* missing) const {
-        std::vector<Piece> pieces;
+    // Appends the pieces of `present` of the counts `left` to `pieces`; a
+    // piece of several classes without a record yet gets record -1 and its
+    // key is appended to `missing`.
+    void PiecesOf(const std::vector<std::uint32_t>& left, std::uint32_t present,
+                  std::vector<Piece>& pieces, std::vector<std::uint64_t>& missing) {
         for (std::uint32_t rest = present; rest != 0;) {
             const std::uint32_t part = PartOf(std::countr_zero(rest), present);
             rest &= ~part;
             Piece piece;
-            piece.positions = PositionsOf(state, part);
+            for (std::uint32_t in = part; in != 0; in &= in - 1)
+                piece.positions += left[std::countr_zero(in)];
             if (std::has_single_bit(part)) {
                 piece.cls = std::countr_zero(part);
             } else {
-                piece.record = Find(KeyOf(state, part));
-                if (piece.record < 0 && missing != nullptr) missing->emplace_back(state, part);
+                key_.resize(states.Words());
+                states.Pack(left, part, key_.data());
+                piece.record = static_cast<std::int32_t>(states.Find(key_.data()));
+                if (piece.record < 0) missing.insert(missing.end(), key_.begin(), key_.end());
             }
             pieces.push_back(piece);
         }
-        return pieces;
     }
 
     // The piece of the whole of `part` of `state`, with its record made.
+    // Pending pieces are kept as their keys, children made before the
+    // pieces they are left of.
     Piece Make(const State& state, std::uint32_t part) {
         Piece whole;
         whole.positions = PositionsOf(state, part);
@@ -126,46 +130,62 @@ struct PieceTable<Number>::Builder {
             whole.cls = std::countr_zero(part);
             return whole;
         }
-        std::vector<std::pair<State, std::uint32_t>> pending{{state, part}};
+        const std::size_t words = states.Words();
+        std::vector<std::uint64_t> pending(words);
+        states.Pack(state.left, part, pending.data());
+        std::vector<std::uint64_t> key(words);
+        std::vector<std::uint32_t> left(classes.Count(), 0);
+        std::vector<Piece> after;             // each first class's pieces, one after another
+        std::vector<std::uint32_t> afterEnd;  // where each first class's end
         while (!pending.empty()) {
-            const auto [current, currentPart] = pending.back();
-            const Key key = KeyOf(current, currentPart);
-            if (Find(key) >= 0) {
-                pending.pop_back();
+            std::copy(pending.end() - static_cast<std::ptrdiff_t>(words), pending.end(),
+                      key.begin());
+            if (states.Find(key.data()) >= 0) {
+                pending.resize(pending.size() - words);
                 continue;
+            }
+            std::uint32_t present = 0;
+            for (int c = 0; c < classes.Count(); ++c) {
+                left[c] = states.Left(key.data(), c);
+                if (left[c] > 0) present |= std::uint32_t{1} << c;
             }
             // Everything left after each first class, in pieces; the
             // missing ones are made before this one.
-            const std::uint32_t first = FirstOf(current, currentPart);
-            std::vector<std::vector<Piece>> after;
-            bool complete = true;
+            State current{left, present};
+            const std::uint32_t first = FirstOf(current, present);
+            after.clear();
+            afterEnd.clear();
+            const std::size_t waiting = pending.size();
             for (std::uint32_t rest = first; rest != 0; rest &= rest - 1) {
                 const int c = std::countr_zero(rest);
-                State less = current;
-                std::uint32_t lessPart = currentPart;
-                if (--less.left[c] == 0) lessPart &= ~(std::uint32_t{1} << c);
-                const std::size_t before = pending.size();
-                after.push_back(PiecesOf(less, lessPart, &pending));
-                complete = complete && pending.size() == before;
+                const std::uint32_t lessPresent =
+                    left[c] == 1 ? present & ~(std::uint32_t{1} << c) : present;
+                --left[c];
+                PiecesOf(left, lessPresent, after, pending);
+                ++left[c];
+                afterEnd.push_back(static_cast<std::uint32_t>(after.size()));
             }
-            if (!complete) continue;
-            pending.pop_back();
+            if (pending.size() != waiting) continue;
+            pending.resize(pending.size() - words);
             PieceRecord<Number> record;
-            record.positions = PositionsOf(current, currentPart);
+            record.positions = PositionsOf(current, present);
             record.firstCandidate = static_cast<std::uint32_t>(table.candidates_.size());
             Number upTo(0);
             std::size_t k = 0;
+            std::uint32_t begin = 0;
             for (std::uint32_t rest = first; rest != 0; rest &= rest - 1, ++k) {
                 PieceCandidate<Number> candidate;
                 candidate.cls = std::countr_zero(rest);
-                candidate.left = current.left[candidate.cls];
-                candidate.after = table.Total(after[k]);
+                candidate.left = left[candidate.cls];
+                const std::span<const Piece> pieces(after.data() + begin, afterEnd[k] - begin);
+                candidate.after = table.Total(pieces);
                 upTo += AsNumber<Number>(candidate.left) * candidate.after;
                 candidate.upTo = upTo;
                 candidate.firstChild = static_cast<std::uint32_t>(table.children_.size());
-                candidate.children = static_cast<std::uint32_t>(after[k].size());
-                table.children_.insert(table.children_.end(), after[k].begin(), after[k].end());
+                candidate.children = static_cast<std::uint32_t>(pieces.size());
+                table.children_.insert(table.children_.end(), pieces.begin(), pieces.end());
                 table.candidates_.push_back(std::move(candidate));
+                begin = afterEnd[k];
             }
             record.candidates = static_cast<std::uint32_t>(k);
             record.extensions = upTo;
@@ -175,6 +195,8 @@ struct PieceTable<Number>::Builder {
         whole.record = Find(KeyOf(state, part));
         return whole;
     }
+
+    std::vector<std::uint64_t> key_;  // scratch for PiecesOf
 };
 
 template <class Number>
