@@ -163,11 +163,10 @@ public:
                 }
             } else {
                 const auto& record = table_.Record(piece);
-                const auto candidates = table_.Candidates(record);
+                const auto upTo = table_.UpTo(record);
                 const Number r = random.Below(record.extensions);
-                const auto& candidate = *std::upper_bound(
-                    candidates.begin(), candidates.end(), r,
-                    [](const Number& value, const auto& c) { return value < c.upTo; });
+                const auto& candidate = table_.Candidates(record)[static_cast<std::size_t>(
+                    std::upper_bound(upTo.begin(), upTo.end(), r) - upTo.begin())];
                 cls = candidate.cls;
                 const auto children = table_.Children(candidate);
                 if (children.empty()) {

@@ -180,7 +180,7 @@ struct PieceTable<Number>::Builder {
                 const std::span<const Piece> pieces(after.data() + begin, afterEnd[k] - begin);
                 candidate.after = table.Total(pieces);
                 upTo += AsNumber<Number>(candidate.left) * candidate.after;
-                candidate.upTo = upTo;
+                table.upTo_.push_back(upTo);
                 candidate.firstChild = static_cast<std::uint32_t>(table.children_.size());
                 candidate.children = static_cast<std::uint32_t>(pieces.size());
                 table.children_.insert(table.children_.end(), pieces.begin(), pieces.end());
@@ -225,6 +225,7 @@ PieceTable<Number>::PieceTable(const SpaceClasses& classes) : classes_(classes) 
     // no spare room.
     records_.shrink_to_fit();
     candidates_.shrink_to_fit();
+    upTo_.shrink_to_fit();
     children_.shrink_to_fit();
 }
 

@@ -55,7 +55,6 @@ struct PieceCandidate {
     std::int32_t cls = 0;
     std::uint32_t left = 0;  // positions of the class in the piece
     Number after;            // orderings of the piece less one of the class
-    Number upTo;             // sum of left * after over the candidates so far
     std::uint32_t firstChild = 0;
     std::uint32_t children = 0;
 };
@@ -94,6 +93,11 @@ public:
     std::span<const Piece> Children(const PieceCandidate<Number>& candidate) const {
         return {children_.data() + candidate.firstChild, candidate.children};
     }
+    // Per candidate of a record, the sum of left * after over it and the
+    // candidates before it: apart, so that a draw's search reads few lines.
+    std::span<const Number> UpTo(const PieceRecord<Number>& record) const {
+        return {upTo_.data() + record.firstCandidate, record.candidates};
+    }
 
 private:
     // A state: how many positions of each class are left, packed.
@@ -104,6 +108,7 @@ private:
     std::vector<Number> factorial_;
     std::vector<PieceRecord<Number>> records_;
     std::vector<PieceCandidate<Number>> candidates_;
+    std::vector<Number> upTo_;  // beside candidates_
     std::vector<Piece> children_;
     std::vector<Piece> whole_;
 };
