@@ -10,6 +10,10 @@ namespace orderings {
 
 namespace {
 
+// Up to this many positions the search itself lists and counts in one pass
+// faster than the tables can be set up.
+constexpr int kSearchedPositions = 5;
+
 // Takes lines and keeps none.
 class DiscardingSink final : public LineSink {
 public:
@@ -17,9 +21,18 @@ public:
     void AddLines(std::string_view) override {}
 };
 
+// The search's own steps, with nothing written.
+StepCounts SearchedSteps(const Relation& relation) {
+    DiscardingSink nowhere;
+    detail::LineBlockWriter out(nowhere);
+    detail::BacktrackBuffers buffers;
+    return detail::BacktrackOrderings(relation, 0, out, buffers);
+}
+
 }  // namespace
 
 TabledSteps TabledStepCounts(const Relation& relation) {
+    if (relation.Size() <= kSearchedPositions) return {SearchedSteps(relation), 0};
     const detail::RelationStructure structure(relation);
     if (const int part = detail::PartBeyondTables(structure); part != 0) return {{}, part};
     return {detail::CountSteps(structure), 0};
@@ -27,19 +40,12 @@ TabledSteps TabledStepCounts(const Relation& relation) {
 
 StepCounts StepCountsOf(const Relation& relation) {
     if (const TabledSteps tabled = TabledStepCounts(relation); tabled.steps) return *tabled.steps;
-    // A component too large for a table: the search itself, with nothing
-    // written.
-    DiscardingSink nowhere;
-    detail::LineBlockWriter out(nowhere);
-    detail::BacktrackBuffers buffers;
-    return detail::BacktrackOrderings(relation, 0, out, buffers);
+    // A component too large for a table: the search itself.
+    return SearchedSteps(relation);
 }
 
 StepCounts ListOrderings(const Relation& relation, int placedBefore, LineSink& output,
                          ListingBuffers& buffers) {
-    // Up to this many positions the search itself lists and counts in one
-    // pass faster than the tables can be set up.
-    constexpr int kSearchedPositions = 5;
     const bool search = placedBefore > 0 || relation.Size() <= kSearchedPositions;
     StepCounts steps;
     {
