@@ -67,35 +67,45 @@ void Relation::Build(ElementOfPosition elementOf) {
     rowWords_ = elements_ <= kMostMatrixElements ? (elements_ + 31) / 32 : 0;
 
     elementOf_ = 0;
-    positionBegin_ = static_cast<Offset>(n);
+    matrix_ = static_cast<Offset>(n);
+    words_.assign(matrix_ + rowWords_ * elements_, 0);
+    std::uint32_t* const elements = At(elementOf_);
+    for (std::size_t p = 0; p < n; ++p) elements[p] = elementOf(p);
+    if (rowWords_ > 0) {
+        std::uint32_t* const matrix = At(matrix_);
+        for (const auto& [a, b] : pairs_) matrix[a * rowWords_ + (b >> 5)] |= 1u << (b & 31);
+    }
+    positionBegin_ = 0;
     positions_ = static_cast<Offset>(positionBegin_ + groupWords);
     successorBegin_ = static_cast<Offset>(positions_ + n);
     successors_ = static_cast<Offset>(successorBegin_ + groupWords);
     predecessorBegin_ = static_cast<Offset>(successors_ + pairCount);
     predecessors_ = static_cast<Offset>(predecessorBegin_ + groupWords);
-    matrix_ = static_cast<Offset>(predecessors_ + pairCount);
-    words_.assign(matrix_ + rowWords_ * elements_, 0);
+    made_->ready.store(false, std::memory_order_release);
+}
 
-    std::uint32_t* const elements = At(elementOf_);
-    for (std::size_t p = 0; p < n; ++p) elements[p] = elementOf(p);
+void Relation::MakeListsOnce() const {
+    const std::lock_guard<std::mutex> held(made_->lock);
+    if (made_->ready.load(std::memory_order_relaxed)) return;
+    const std::size_t n = characters_.size();
+    lists_.assign(predecessors_ + pairs_.size(), 0);
+    const std::span<const Element> elements(At(elementOf_), n);
+    std::uint32_t* const lists = lists_.data();
     // Positions grouped by element, ascending within each.
     GroupBy(
-        std::span<const Element>(elements, n), [](Element e) { return e; },
-        [](std::size_t p) { return p; }, elements_, At(positionBegin_), At(positions_));
+        elements, [](Element e) { return e; }, [](std::size_t p) { return p; }, elements_,
+        lists + positionBegin_, lists + positions_);
     // Sorted by (from, to), so both lists come out ascending.
     const std::span<const ElementPair> pairs(pairs_);
     const auto from = [](const ElementPair& pair) { return pair.first; };
     const auto to = [](const ElementPair& pair) { return pair.second; };
     GroupBy(
-        pairs, from, [&](std::size_t i) { return pairs[i].second; }, elements_, At(successorBegin_),
-        At(successors_));
+        pairs, from, [&](std::size_t i) { return pairs[i].second; }, elements_,
+        lists + successorBegin_, lists + successors_);
     GroupBy(
-        pairs, to, [&](std::size_t i) { return pairs[i].first; }, elements_, At(predecessorBegin_),
-        At(predecessors_));
-    if (rowWords_ > 0) {
-        std::uint32_t* const matrix = At(matrix_);
-        for (const auto& [a, b] : pairs_) matrix[a * rowWords_ + (b >> 5)] |= 1u << (b & 31);
-    }
+        pairs, to, [&](std::size_t i) { return pairs[i].first; }, elements_,
+        lists + predecessorBegin_, lists + predecessors_);
+    made_->ready.store(true, std::memory_order_release);
 }
 
 bool Relation::SearchedPrecedes(Element a, Element b) const {

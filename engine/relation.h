@@ -10,9 +10,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +80,9 @@ public:
     std::span<const Element> PredecessorsOf(Element e) const {
         return Slice(predecessorBegin_, predecessors_, e);
     }
+    // The lists above are made when first asked for: a handful of positions
+    // searched through is then not kept waiting for them. Several threads
+    // may ask at once.
     bool ElementPrecedes(Element a, Element b) const {
         if (rowWords_ > 0) return At(matrix_)[a * rowWords_ + (b >> 5)] >> (b & 31) & 1;
         return SearchedPrecedes(a, b);
@@ -113,20 +119,35 @@ private:
 
     bool SearchedPrecedes(Element a, Element b) const;
 
-    // Every list is a stretch of one block of words, at these offsets, so
-    // that a small relation costs one allocation and one clearing.
+    // The elements' lists, grouped from the positions' elements and pairs_,
+    // by the first thread that asks.
+    void MakeListsOnce() const;
+
+    // Each kind of list is a stretch of one block of words, at these
+    // offsets, so that a small relation costs few allocations: the
+    // positions' elements and the matrix at once, the other lists when
+    // first asked for.
     using Offset = std::uint32_t;
     const std::uint32_t* At(Offset offset) const { return words_.data() + offset; }
     std::uint32_t* At(Offset offset) { return words_.data() + offset; }
     std::span<const std::uint32_t> Slice(Offset begin, Offset items, Element e) const {
-        const std::uint32_t* const offsets = At(begin);
-        return {At(items) + offsets[e], At(items) + offsets[e + 1]};
+        if (!made_->ready.load(std::memory_order_acquire)) MakeListsOnce();
+        const std::uint32_t* const offsets = lists_.data() + begin;
+        return {lists_.data() + items + offsets[e], lists_.data() + items + offsets[e + 1]};
     }
 
     std::string characters_;
     Element elements_ = 0;
     std::vector<std::uint32_t> words_;
-    Offset elementOf_ = 0;         // per position
+    Offset elementOf_ = 0;  // per position
+    mutable std::vector<std::uint32_t> lists_;
+    struct Made {
+        std::mutex lock;
+        std::atomic<bool> ready{false};
+    };
+    // Kept apart, so that the relation can move; one for the relation's
+    // life, however often it is assigned.
+    std::unique_ptr<Made> made_ = std::make_unique<Made>();
     Offset positionBegin_ = 0;     // per element, and one more
     Offset positions_ = 0;         // by element
     Offset successorBegin_ = 0;    // per element, and one more
