@@ -1,5 +1,6 @@
 #include "engine/precedence.h"
 
+#include <bit>
 #include <span>
 #include <utility>
 
@@ -23,7 +24,8 @@ bool MustPrecede(char x, char y) {
 }  // namespace
 
 void ClearPrecedes() {
-    for (auto& row : Precedes) row.fill(false);
+    // All 676 cells at once: a run clears them for every specification.
+    Precedes = {};
 }
 
 void SetPair(char x, char y) {
@@ -47,19 +49,17 @@ bool CanPlaceLast(std::string_view s) {
 
 void RelationOf(std::string_view variables, Relation& into) {
     // The letters that occur, so that only their cells are read.
-    std::array<bool, kLetters> seen{};
-    std::array<int, kLetters> present;
-    int count = 0;
+    std::uint32_t present = 0;
     for (const char c : variables)
-        if (const int i = LetterIndex(c); i >= 0 && !seen[i]) {
-            seen[i] = true;
-            present[count++] = i;
-        }
+        if (const int i = LetterIndex(c); i >= 0) present |= std::uint32_t{1} << i;
     into.AssignCharacters(variables, [&](auto enter) {
-        for (int a = 0; a < count; ++a)
-            for (int b = 0; b < count; ++b)
-                if (Precedes[present[a]][present[b]])
-                    enter(static_cast<char>('a' + present[a]), static_cast<char>('a' + present[b]));
+        for (std::uint32_t rows = present; rows != 0; rows &= rows - 1) {
+            const int a = std::countr_zero(rows);
+            for (std::uint32_t columns = present; columns != 0; columns &= columns - 1) {
+                const int b = std::countr_zero(columns);
+                if (Precedes[a][b]) enter(static_cast<char>('a' + a), static_cast<char>('a' + b));
+            }
+        }
     });
 }
 

@@ -39,13 +39,16 @@ Relation::Relation(std::string characters, std::vector<Element> elementOf, Eleme
 }
 
 void Relation::ElementsOfCharacters(std::string_view characters) {
-    seen_.reset();
+    if (++assignment_ == 0) {
+        stamp_.fill(0);
+        assignment_ = 1;
+    }
     characters_.assign(characters);
     elements_ = 0;
     for (const char character : characters) {
         const auto c = static_cast<unsigned char>(character);
-        if (!seen_[c]) {
-            seen_[c] = true;
+        if (stamp_[c] != assignment_) {
+            stamp_[c] = assignment_;
             elementOfCharacter_[c] = elements_++;
         }
     }
@@ -61,8 +64,10 @@ template <class ElementOfPosition>
 void Relation::Build(ElementOfPosition elementOf) {
     const std::size_t n = characters_.size();
     const std::size_t groupWords = elements_ + 1;
-    if (!std::is_sorted(pairs_.begin(), pairs_.end())) std::sort(pairs_.begin(), pairs_.end());
-    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+    if (pairs_.size() > 1) {
+        if (!std::is_sorted(pairs_.begin(), pairs_.end())) std::sort(pairs_.begin(), pairs_.end());
+        pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+    }
     const std::size_t pairCount = pairs_.size();
     rowWords_ = elements_ <= kMostMatrixElements ? (elements_ + 31) / 32 : 0;
 

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <atomic>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -56,8 +55,7 @@ public:
         forEachPair([this](char x, char y) {
             const Element from = elementOfCharacter_[static_cast<unsigned char>(x)];
             const Element to = elementOfCharacter_[static_cast<unsigned char>(y)];
-            if (seen_[static_cast<unsigned char>(x)] && seen_[static_cast<unsigned char>(y)])
-                pairs_.emplace_back(from, to);
+            if (Seen(x) && Seen(y)) pairs_.emplace_back(from, to);
         });
         BuildFromCharacters();
     }
@@ -161,8 +159,12 @@ private:
     std::size_t rowWords_ = 0;
     std::vector<ElementPair> pairs_;  // sorted, each once
     // While characters are assigned: the element of each character seen.
+    // A character's entry holds when its stamp is the assignment's, so that
+    // no assignment clears the table.
     std::array<Element, 256> elementOfCharacter_;
-    std::bitset<256> seen_;
+    std::array<std::uint32_t, 256> stamp_{};
+    std::uint32_t assignment_ = 0;
+    bool Seen(char c) const { return stamp_[static_cast<unsigned char>(c)] == assignment_; }
 };
 
 // A new relation by Relation::AssignCharacters.
