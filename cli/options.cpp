@@ -207,7 +207,11 @@ std::string OpenPlotFile(const std::string& path, const std::string& input,
     const auto problem = [&path](std::string_view reason) {
         return "cannot write plot file " + Quoted(path) + ": " + std::string(reason);
     };
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Made here when missing, and then taken away again if it cannot be
+    // used: nothing is left behind by a run that cannot start.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool made = fd >= 0;
+    if (!made && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return problem(std::generic_category().message(errno));
     OpenFile file(path, fd);
     struct stat picture {};
@@ -215,8 +219,11 @@ std::string OpenPlotFile(const std::string& path, const std::string& input,
         struct stat read {};
         const int found =
             input == "-" ? ::fstat(STDIN_FILENO, &read) : ::stat(input.c_str(), &read);
-        if (found == 0 && read.st_dev == picture.st_dev && read.st_ino == picture.st_ino)
+        if (found == 0 && read.st_dev == picture.st_dev && read.st_ino == picture.st_ino) {
+            // A missing input named by the same path: made just now.
+            if (made) ::unlink(path.c_str());
             return problem("it is the input file");
+        }
         if (::ftruncate(fd, 0) != 0) return problem(std::generic_category().message(errno));
     }
     plot.emplace(std::move(file));
