@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
-targets=(run differential space)
+targets=(run differential space big)
 at_once=3
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
@@ -19,6 +19,8 @@ mkdir -p "$findings"
 
 fuzz() {
   local target=$1 length=256
+  # The big relations' inputs need room for 40 variables and their pairs.
+  [ "$target" = big ] && length=512
   mkdir -p "$work/$target"
   cp tests/fuzz/corpus/"$target"/* "$work/$target/"
   local status=0
