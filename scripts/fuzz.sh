@@ -7,13 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
-targets=(run differential space big)
+targets=(run differential space big options)
 at_once=3
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Absolute, since a target may work in a folder of its own.
 findings=$PWD/build/fuzz/findings
 mkdir -p "$findings"
 
