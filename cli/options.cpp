@@ -105,7 +105,27 @@ constexpr std::string_view kSeparator = "--";
 constexpr std::uint64_t kMost64 = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t kMost32 = std::numeric_limits<std::uint32_t>::max();
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+// A word as a usage error names it: quoted, a control character written as
+// an escape, so that the error stays one line.
+std::string Quoted(std::string_view word) {
+    std::string quoted = "'";
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else if (c == '\r') {
+            quoted += "\\r";
+        } else if (c == '\t') {
+            quoted += "\\t";
+        } else {
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            quoted += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+        }
+    }
+    return quoted + "'";
+}
 
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
@@ -215,7 +235,11 @@ std::string OpenPlotFile(const std::string& path, const std::string& input,
     const auto problem = [&path](std::string_view reason) {
         return "cannot write plot file " + Quoted(path) + ": " + std::string(reason);
     };
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Made here when missing, and then taken away again if it cannot be
+    // used: nothing is left behind by a run that cannot start.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool made = fd >= 0;
+    if (!made && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return problem(std::generic_category().message(errno));
     OpenFile file(path, fd);
     struct stat picture {};
@@ -223,8 +247,11 @@ std::string OpenPlotFile(const std::string& path, const std::string& input,
         struct stat read {};
         const int found =
             input == "-" ? ::fstat(STDIN_FILENO, &read) : ::stat(input.c_str(), &read);
-        if (found == 0 && read.st_dev == picture.st_dev && read.st_ino == picture.st_ino)
+        if (found == 0 && read.st_dev == picture.st_dev && read.st_ino == picture.st_ino) {
+            // A missing input named by the same path: made just now.
+            if (made) ::unlink(path.c_str());
             return problem("it is the input file");
+        }
         if (::ftruncate(fd, 0) != 0) return problem(std::generic_category().message(errno));
     }
     plot.emplace(std::move(file));

@@ -37,7 +37,8 @@ public:
 #endif
 
 private:
-    char token_ = 0;
+    // Only its address counts, and only under ThreadSanitizer.
+    [[maybe_unused]] char token_ = 0;
 };
 
 // body(i) for every i in [begin, end), on all threads.

@@ -543,6 +543,9 @@ struct UsageRow {
 
 const UsageRow kUsageRows[] = {
     {"UnknownLongOption", {"--frobnicate"}, "unknown option '--frobnicate'"},
+    {"ControlCharactersInAWordStayOnOneLine",
+     {"a\nb", "c\td"},
+     "more than one input file: 'a\\nb', 'c\\td'"},
     {"UnknownShortOption", {"-x", "in.txt"}, "unknown option '-x'"},
     {"DashedWordBeforeSeparator", {"-1"}, "unknown option '-1'"},
     {"FlagWithAValue", {"--crlf=1"}, "option '--crlf' takes no value"},
@@ -688,6 +691,8 @@ struct PlotFileRow {
     // The input file, or none for standard input.
     const char* input;
     const char* reason;
+    // Whether the input file is there.
+    bool inputThere = true;
 };
 
 class PlotFileErrors : public Tool, public testing::WithParamInterface<PlotFileRow> {};
@@ -696,14 +701,21 @@ TEST_P(PlotFileErrors, NameTheFileAndTheReasonBeforeAnySpecificationRuns) {
     const PlotFileRow& row = GetParam();
     const std::string input = "ab\nba\n";
     std::vector<std::string> args = {"--stats", "--plot", row.plot};
-    if (row.input) args.push_back(Write(row.input, input).string());
+    if (row.input) args.push_back(row.inputThere ? Write(row.input, input).string() : row.input);
     const ToolResult result = Run(args, input);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("orderings-cli: cannot write plot file '") + row.plot +
                               "': " + row.reason + "\n");
-    // The input is left as it was.
-    EXPECT_EQ(Read(dir_ / (row.input ? row.input : "stdin")), input);
+    // The input is left as it was, and no file is made.
+    std::set<std::string> files{"stdin", "stdout", "stderr"};
+    if (row.input && row.inputThere) {
+        EXPECT_EQ(Read(dir_ / row.input), input);
+        files.insert(row.input);
+    } else if (!row.input) {
+        EXPECT_EQ(Read(dir_ / "stdin"), input);
+    }
+    EXPECT_EQ(FilesIn(dir_), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -714,7 +726,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlotFileRow{"UnderAFile", "stdin/p.svg", nullptr, "Not a directory"},
         PlotFileRow{"TheInputFile", "in.txt", "in.txt", "it is the input file"},
         PlotFileRow{"TheInputFileByAnotherName", "./in.txt", "in.txt", "it is the input file"},
-        PlotFileRow{"StandardInput", "stdin", nullptr, "it is the input file"}),
+        PlotFileRow{"StandardInput", "stdin", nullptr, "it is the input file"},
+        // Made by opening it, and so the input; taken away again.
+        PlotFileRow{"TheMissingInputFile", "gone.txt", "gone.txt", "it is the input file", false}),
     test_support::RowName());
 
 TEST_F(Tool, PlotFileIsCreatedOrEmptiedBeforeTheRun) {
