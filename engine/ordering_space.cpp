@@ -35,7 +35,7 @@ struct DrawBuffers {
 class OrderingSpaceImpl {
 public:
     explicit OrderingSpaceImpl(const Relation& relation)
-        : relation_(relation), structure_(relation), classes_(structure_) {
+        : relation_(relation), classes_(RelationStructure(relation)) {
         for (const std::vector<int>& at : classes_.positions) {
             classStart_.push_back(static_cast<int>(allPositions_.size()));
             allPositions_.insert(allPositions_.end(), at.begin(), at.end());
@@ -59,7 +59,6 @@ public:
 
 protected:
     const Relation& relation_;
-    const RelationStructure structure_;
     const SpaceClasses classes_;
     std::vector<int> classStart_;    // per class, where its positions start
     std::vector<int> allPositions_;  // class by class

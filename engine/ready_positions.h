@@ -24,13 +24,6 @@ public:
         Start();
     }
 
-    // Back to nothing placed.
-    void Restart() {
-        ready_ = Set(relation_.Size());
-        placed_ = Set(relation_.Size());
-        Start();
-    }
-
     const Set& Ready() const { return ready_; }
     const Set& Placed() const { return placed_; }
 

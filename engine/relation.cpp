@@ -118,14 +118,6 @@ bool Relation::SearchedPrecedes(Element a, Element b) const {
     return std::binary_search(after.begin(), after.end(), b);
 }
 
-std::uint32_t Relation::PredecessorCount(int p) const {
-    const Element e = ElementOf(p);
-    std::uint32_t count = 0;
-    for (const Element before : PredecessorsOf(e))
-        count += static_cast<std::uint32_t>(PositionsOf(before).size()) - (before == e ? 1 : 0);
-    return count;
-}
-
 bool Relation::HasCycle() const {
     // Peel off elements whose predecessors are all gone; a cycle never
     // peels. An element before itself is a cycle of its own positions when

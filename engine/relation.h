@@ -90,17 +90,6 @@ public:
     bool Precedes(int p, int q) const {
         return p != q && ElementPrecedes(ElementOf(p), ElementOf(q));
     }
-    // Calls visit(q) for every position q that position p must precede.
-    template <class Visit>
-    void ForEachSuccessorOf(int p, Visit visit) const {
-        const Element e = ElementOf(p);
-        for (const Element after : SuccessorsOf(e))
-            for (const std::uint32_t q : PositionsOf(after))
-                if (static_cast<int>(q) != p) visit(static_cast<int>(q));
-    }
-    // How many positions must precede position p.
-    std::uint32_t PredecessorCount(int p) const;
-
     // Whether some position must (through others) precede itself, so that
     // no ordering exists.
     bool HasCycle() const;

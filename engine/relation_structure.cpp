@@ -112,14 +112,9 @@ ComponentShape RelationStructure::ShapeOf(const std::vector<int>& classes) const
         shape.sizes.push_back(static_cast<int>(positionClass.positions.size()));
         shape.mutual.push_back(positionClass.mutual);
         std::uint32_t precedes = 0;
-        std::uint32_t predecessors = 0;
-        for (int j = 0; j < c; ++j) {
-            if (j == i) continue;
-            if (ClassPrecedes(classes[i], classes[j])) precedes |= std::uint32_t{1} << j;
-            if (ClassPrecedes(classes[j], classes[i])) predecessors |= std::uint32_t{1} << j;
-        }
+        for (int j = 0; j < c; ++j)
+            if (j != i && ClassPrecedes(classes[i], classes[j])) precedes |= std::uint32_t{1} << j;
         shape.precedes.push_back(precedes);
-        shape.predecessors.push_back(predecessors);
         shape.strides.push_back(stride);
         stride *= static_cast<std::uint64_t>(shape.sizes.back()) + 1;
         shape.positions += shape.sizes.back();

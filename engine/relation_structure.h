@@ -37,9 +37,8 @@ struct PositionClass {
 struct ComponentShape {
     std::vector<int> sizes;
     std::vector<bool> mutual;
-    std::vector<std::uint32_t> precedes;      // local classes each must precede
-    std::vector<std::uint32_t> predecessors;  // local classes that must precede each
-    std::vector<std::uint64_t> strides;       // product of (size + 1) of the classes before
+    std::vector<std::uint32_t> precedes;  // local classes each must precede
+    std::vector<std::uint64_t> strides;   // product of (size + 1) of the classes before
     int positions = 0;
 };
 
