@@ -207,8 +207,7 @@ public:
         : layout_(LayoutOf(shape)),
           alone_(alone),
           choose_(layout_.positions),
-          blockSize_(std::size_t{1} << layout_.bits),
-          sums_(layout_.positions) {
+          blockSize_(std::size_t{1} << layout_.bits) {
         // Which classes may come last as far as each set of the bits goes.
         const auto classes = static_cast<int>(layout_.precedes.size());
         const ClassMask all = classes == 32 ? ~ClassMask{0} : (ClassMask{1} << classes) - 1;
@@ -223,7 +222,27 @@ public:
         all_ = all;
     }
 
-    void Fill(StepCounts& steps) {
+    // What every block adds up to: the step counts when alone, else the
+    // sums by size.
+    struct Totals {
+        Count generator = 0;
+        Count controller = 0;
+        SizeSums bySize;
+
+        explicit Totals(int positions) : bySize(positions) {}
+        Totals& operator+=(const Totals& other) {
+            generator += other.generator;
+            controller += other.controller;
+            for (std::size_t t = 0; t < bySize.prefixes.size(); ++t) {
+                bySize.prefixes[t] += other.bySize.prefixes[t];
+                bySize.lookups[t] += other.bySize.lookups[t];
+                bySize.conflicts[t] += other.bySize.conflicts[t];
+            }
+            return *this;
+        }
+    };
+
+    Totals Fill() {
         const std::size_t blocks = layout_.blocks;
         // Block numbers by layer, and each one's place in its layer.
         std::vector<std::vector<std::uint32_t>> layers(1);
@@ -264,39 +283,10 @@ public:
                 [&](std::size_t from, std::size_t to, Totals& into) { fill(from, to, into); },
                 [](Totals& a, const Totals& b) { a += b; });
         }
-        steps = {total.generator, total.controller};
-        for (int t = 0; t <= layout_.positions; ++t) {
-            sums_.prefixes[t] = total.prefixes[t];
-            sums_.lookups[t] = total.lookups[t];
-            sums_.conflicts[t] = total.conflicts[t];
-        }
+        return total;
     }
 
-    SizeSums& Sums() { return sums_; }
-
 private:
-    // What the blocks of a table add up to.
-    struct Totals {
-        Count generator = 0;
-        Count controller = 0;
-        std::vector<Count> prefixes;
-        std::vector<Count> lookups;
-        std::vector<Count> conflicts;
-
-        explicit Totals(int positions)
-            : prefixes(positions + 1, 0), lookups(positions + 1, 0), conflicts(positions + 1, 0) {}
-        Totals& operator+=(const Totals& other) {
-            generator += other.generator;
-            controller += other.controller;
-            for (std::size_t t = 0; t < prefixes.size(); ++t) {
-                prefixes[t] += other.prefixes[t];
-                lookups[t] += other.lookups[t];
-                conflicts[t] += other.conflicts[t];
-            }
-            return *this;
-        }
-    };
-
     void FillOne(SetCounts* block, std::size_t number, const BlockContext& context,
                  Totals& into) const {
         BlockSums sums;
@@ -310,9 +300,9 @@ private:
         FillBlock<true>(block, freeOfBits_.data(), layout_.bits, layout_.positions, number == 0,
                         context, sums);
         for (int b = 0; b <= layout_.bits; ++b) {
-            into.prefixes[context.placed + b] += context.sets * sums.prefixes[b];
-            into.lookups[context.placed + b] += context.sets * sums.lookups[b];
-            into.conflicts[context.placed + b] += context.sets * sums.conflicts[b];
+            into.bySize.prefixes[context.placed + b] += context.sets * sums.prefixes[b];
+            into.bySize.lookups[context.placed + b] += context.sets * sums.lookups[b];
+            into.bySize.conflicts[context.placed + b] += context.sets * sums.conflicts[b];
         }
     }
 
@@ -356,13 +346,28 @@ private:
     const std::size_t blockSize_;
     std::vector<ClassMask> freeOfBits_;  // per set of the bits
     ClassMask all_ = 0;
-    SizeSums sums_;
 };
+
+// The product of (size + 1) over the classes, or 0 when more than `most`.
+std::size_t StatesUpTo(const ComponentShape& shape, std::size_t most) {
+    std::size_t states = 1;
+    for (const int size : shape.sizes) {
+        states *= static_cast<std::size_t>(size) + 1;
+        if (states > most) return 0;
+    }
+    return states;
+}
+
+// Whether a component has too few classes of one position for blocks.
+bool KeptWhole(const ComponentShape& shape) {
+    return std::count(shape.sizes.begin(), shape.sizes.end(), 1) < kLeastLayeredBits;
+}
 
 // The whole table of a component with few classes of one position, state
 // by state: each state's work is a loop over the classes, which is
 // cheapest where the classes are few and large.
-SizeSums FillWholeTable(const ComponentShape& shape, std::size_t states) {
+SizeSums FillWholeTable(const ComponentShape& shape) {
+    const std::size_t states = StatesUpTo(shape, kMostWholeStates);
     const auto c = static_cast<int>(shape.sizes.size());
     const WrappingBinomials choose(shape.positions);
     HugeBuffer<SetCounts> table(states);
@@ -412,20 +417,13 @@ SizeSums FillWholeTable(const ComponentShape& shape, std::size_t states) {
 }  // namespace
 
 std::size_t TableStates(const ComponentShape& shape, std::size_t most) {
-    std::size_t states = 1;
-    for (const int size : shape.sizes) {
-        states *= static_cast<std::size_t>(size) + 1;
-        if (states > most) return 0;
-    }
     // Few bits make many small blocks: the whole table is then kept.
-    const Layout layout = LayoutOf(shape);
-    if (layout.bits < kLeastLayeredBits && states > kMostWholeStates) return 0;
-    return states;
+    return StatesUpTo(shape, KeptWhole(shape) ? std::min(most, kMostWholeStates) : most);
 }
 
 SizeSums FillComponentTable(const ComponentShape& shape, bool alone, StepCounts& steps) {
-    if (LayoutOf(shape).bits < kLeastLayeredBits) {
-        SizeSums sums = FillWholeTable(shape, TableStates(shape, kMostWholeStates));
+    if (KeptWhole(shape)) {
+        SizeSums sums = FillWholeTable(shape);
         Count generator = 0;
         Count controller = 0;
         for (int t = 0; t <= shape.positions; ++t) {
@@ -435,9 +433,9 @@ SizeSums FillComponentTable(const ComponentShape& shape, bool alone, StepCounts&
         steps = {generator, controller};
         return sums;
     }
-    ComponentTable table(shape, alone);
-    table.Fill(steps);
-    return std::move(table.Sums());
+    ComponentTable::Totals total = ComponentTable(shape, alone).Fill();
+    steps = {total.generator, total.controller};
+    return std::move(total.bySize);
 }
 
 }  // namespace orderings::detail

@@ -34,8 +34,8 @@ StepCounts SearchedSteps(const Relation& relation) {
 TabledSteps TabledStepCounts(const Relation& relation) {
     if (relation.Size() <= kSearchedPositions) return {SearchedSteps(relation), 0};
     const detail::RelationStructure structure(relation);
-    if (const int part = detail::PartBeyondTables(structure); part != 0) return {{}, part};
-    return {detail::CountSteps(structure), 0};
+    if (const auto steps = detail::CountSteps(structure)) return {steps, 0};
+    return {{}, detail::PartBeyondTables(structure)};
 }
 
 StepCounts StepCountsOf(const Relation& relation) {
