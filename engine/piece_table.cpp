@@ -81,13 +81,7 @@ struct PieceTable<Number>::Builder {
 
     // The classes that can come first in the part.
     std::uint32_t FirstOf(const State& state, std::uint32_t part) const {
-        std::uint32_t first = 0;
-        for (std::uint32_t rest = part; rest != 0; rest &= rest - 1) {
-            const int c = std::countr_zero(rest);
-            if ((classes.predecessors[c] & part) == 0 && (!classes.mutual[c] || state.left[c] == 1))
-                first |= std::uint32_t{1} << c;
-        }
-        return first;
+        return FirstClasses(classes.predecessors, classes.mutual, state.left, part);
     }
 
     std::uint32_t PositionsOf(const State& state, std::uint32_t part) const {

@@ -17,6 +17,7 @@
 // place in the listing follows from the same numbers.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,6 +41,22 @@ struct SpaceClasses {
     std::vector<std::uint32_t> touching;      // per class, the classes it relates to either way
     std::vector<int> classOf;                 // per position
 };
+
+// The classes of `present` that can come first in a set that holds left[c]
+// positions of each class c: none that must precede them is in the set,
+// and of a mutual class one alone is left. Classes by bit, as in
+// `predecessors` and `mutual`.
+inline std::uint32_t FirstClasses(std::span<const std::uint32_t> predecessors,
+                                  std::span<const char> mutual, std::span<const std::uint32_t> left,
+                                  std::uint32_t present) {
+    std::uint32_t first = 0;
+    for (std::uint32_t rest = present; rest != 0; rest &= rest - 1) {
+        const int c = std::countr_zero(rest);
+        if ((predecessors[c] & present) == 0 && (!mutual[c] || left[c] == 1))
+            first |= std::uint32_t{1} << c;
+    }
+    return first;
+}
 
 // A piece of what is left: a record, or `positions` left of the one class
 // `cls` (an antichain).

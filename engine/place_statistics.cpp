@@ -134,13 +134,8 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
                 held[a] = states.Left(key, a);
                 if (held[a] > 0) present |= 1u << a;
             }
-            std::uint32_t first = 0;
-            for (std::uint32_t rest = present; rest != 0; rest &= rest - 1) {
-                const int a = std::countr_zero(rest);
-                if ((predecessors[a] & present) == 0 && (!mutual[a] || held[a] == 1))
-                    first |= 1u << a;
-            }
-            return first;
+            return detail::FirstClasses(predecessors, mutual,
+                                        std::span<const std::uint32_t>(held, classes), present);
         };
         firsts.resize(end - begin);
         eachSet([&](std::uint32_t s) {
