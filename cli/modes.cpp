@@ -95,8 +95,9 @@ SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& outp
 
 SpecificationEnd ModeAction::Steps(const Relation& relation) const {
     if (options_.noSteps) return SpecificationEnd::NoSteps();
-    // The answer is out before the counts, which may take a while.
-    flushOutput_();
+    // The answer is out before counts that may take a while; a small one
+    // waits in the buffer with the rest, as the listing's lines do.
+    if (StepCountsMayTakeLong(relation)) flushOutput_();
     const TabledSteps tabled = TabledStepCounts(relation);
     if (!tabled.steps) return SpecificationEnd::TooLarge(tabled.partBeyond);
     return SpecificationEnd::Counted(*tabled.steps);

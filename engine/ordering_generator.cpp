@@ -31,6 +31,11 @@ StepCounts SearchedSteps(const Relation& relation) {
 
 }  // namespace
 
+bool StepCountsMayTakeLong(const Relation& relation) {
+    constexpr int kQuickPositions = 20;
+    return relation.Size() > kQuickPositions;
+}
+
 TabledSteps TabledStepCounts(const Relation& relation) {
     if (relation.Size() <= kSearchedPositions) return {SearchedSteps(relation), 0};
     const detail::RelationStructure structure(relation);

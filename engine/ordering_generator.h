@@ -53,6 +53,10 @@ void WriteOrderings(const Relation& relation, LineSink& output, ListingBuffers& 
 // too large, however long that takes.
 StepCounts StepCountsOf(const Relation& relation);
 
+// Whether the step counts can take long enough to be waited for: up to
+// 20 positions a table has at most 2^20 states, a few milliseconds.
+bool StepCountsMayTakeLong(const Relation& relation);
+
 // The step counts from the tables alone: the counts, or the positions of a
 // connected part too large for the tables.
 struct TabledSteps {
