@@ -18,6 +18,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/byte_escape.h"
 #include "engine/specification_run.h"
 
 namespace orderings::cli {
@@ -113,15 +114,8 @@ std::string Quoted(std::string_view word) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte != 0x7F) {
             quoted += c;
-        } else if (c == '\n') {
-            quoted += "\\n";
-        } else if (c == '\r') {
-            quoted += "\\r";
-        } else if (c == '\t') {
-            quoted += "\\t";
         } else {
-            constexpr char kDigits[] = "0123456789ABCDEF";
-            quoted += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+            quoted += ByteEscape(c);
         }
     }
     return quoted + "'";

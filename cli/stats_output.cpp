@@ -7,6 +7,8 @@
 #include <numeric>
 #include <string_view>
 
+#include "cli/byte_escape.h"
+
 namespace orderings::cli {
 
 namespace {
@@ -41,18 +43,7 @@ void AppendLatin1(std::string& out, char c) {
 // `highAsCharacters`, those from 0xA0 as the characters U+00A0..U+00FF (the
 // ones below are control characters too).
 std::string Shown(char c, bool highAsCharacters) {
-    switch (c) {
-        case '\t':
-            return "\\t";
-        case '\n':
-            return "\\n";
-        case '\r':
-            return "\\r";
-        case '\\':
-            return "\\\\";
-        default:
-            break;
-    }
+    if (c == '\\') return "\\\\";
     const unsigned byte = Byte(c);
     std::string shown;
     if (byte >= 0x20 && byte < 0x7F) {
@@ -60,7 +51,7 @@ std::string Shown(char c, bool highAsCharacters) {
     } else if (byte >= 0xA0 && highAsCharacters) {
         AppendLatin1(shown, c);
     } else {
-        shown = "\\x" + Hex(byte);
+        shown = ByteEscape(c);
     }
     return shown;
 }
