@@ -77,20 +77,19 @@ bool ShowsProgress(const orderings::cli::Options& options) {
 orderings::RunOutcome Run(const orderings::LineSource& input, orderings::cli::ToolStreams& streams,
                           const orderings::cli::Options& options) {
     using namespace orderings;
+    const auto runWith = [&](LineSink& output, LogSink& log, cli::ProgressLine* progress) {
+        cli::ModeAction action(options, progress, [&streams] { streams.Output().Flush(); });
+        const RunOutcome outcome = RunSpecifications(input, output, log, std::ref(action));
+        action.FinishRun();
+        return outcome;
+    };
     if (ShowsProgress(options)) {
         cli::ProgressLine progress(STDERR_FILENO);
         cli::ProgressSink output(streams.Output(), progress);
         cli::ErasingLog log(streams.Log(), progress);
-        cli::ModeAction action(options, &progress, [&streams] { streams.Output().Flush(); });
-        const RunOutcome outcome = RunSpecifications(input, output, log, std::ref(action));
-        action.FinishRun();
-        return outcome;
+        return runWith(output, log, &progress);
     }
-    cli::ModeAction action(options, nullptr, [&streams] { streams.Output().Flush(); });
-    const RunOutcome outcome =
-        RunSpecifications(input, streams.Output(), streams.Log(), std::ref(action));
-    action.FinishRun();
-    return outcome;
+    return runWith(streams.Output(), streams.Log(), nullptr);
 }
 
 int ListOrderings(orderings::cli::ToolStreams& streams, const orderings::cli::Options& options) {
