@@ -70,11 +70,180 @@ struct Part {
     std::vector<std::vector<mpz_class>> pairs;
 };
 
-// The sums of one part over the sets its prefixes can leave, in layers by
-// the positions placed. The sets are found from the whole down, one after
-// another; the counts over them are made a layer at a time on all cores
-// when there are many, each layer from the one before (or after), and the
-// sums come out the same in any order.
+// The sets of positions a part's prefixes can leave, in layers by the
+// positions placed, found from the whole down, with the steps between them.
+struct PartSets {
+    // A step from a set to one of the sets one position smaller: the class
+    // that comes first, and how many of it the larger set holds.
+    // Made in place, not cleared first: every one is written once.
+    struct Step {
+        Step() {}  // NOLINT: left unset on purpose
+        Step(std::uint32_t toSet, int ofClass, std::uint32_t held)
+            : to(toSet), cls(ofClass), left(held) {}
+        std::uint32_t to;
+        int cls;
+        std::uint32_t left;
+    };
+
+    explicit PartSets(std::size_t keyWords) : words(keyWords), keys(keyWords) {}
+    std::size_t Count() const { return keys.size() / words; }
+    const std::uint64_t* KeyOf(std::uint32_t set) const { return keys.data() + set * words; }
+
+    const std::size_t words;
+    std::vector<std::uint64_t> keys;  // of the states, `words` a set
+    // Set s's steps are steps[firstStep[s]] to steps[firstStep[s + 1]]; the
+    // sets of layer l are layerStart[l] to layerStart[l + 1].
+    std::vector<std::uint32_t> firstStep{0};
+    std::vector<Step> steps;
+    std::vector<std::uint32_t> layerStart{0, 1};
+};
+
+// Runs `work(i)` for each i of [begin, end): on all cores when `parallel`.
+template <class Index, class Work>
+void EachOf(Index begin, Index end, bool parallel, const Work& work) {
+    if (parallel) {
+        detail::ParallelFor(begin, end, work);
+    } else {
+        for (Index i = begin; i < end; ++i) work(i);
+    }
+}
+
+// Numbers the `made` one-word keys of `reached`, those of the steps from
+// `stepsBefore` on, as the sets from `next` on, each key once and in order
+// of keys: into buckets by their top bits, each bucket sorted and made one
+// set a key on its own; the buckets' sets follow each other in order.
+// Returns how many sets there are then.
+std::uint32_t NumberOneWordKeys(const std::vector<std::uint64_t>& reached, std::uint32_t made,
+                                int keyBits, std::uint32_t stepsBefore, std::uint32_t next,
+                                PartSets& sets) {
+    constexpr int kBucketBits = 8;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+    const int shift = std::max(0, keyBits - kBucketBits);
+    const auto bucketOf = [&](std::uint64_t value) {
+        return static_cast<std::size_t>(value >> shift);
+    };
+    std::array<std::uint32_t, kBuckets + 1> start{};
+    for (std::uint32_t k = 0; k < made; ++k) ++start[bucketOf(reached[k]) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byKey(made);
+    {
+        std::array<std::uint32_t, kBuckets> at;
+        std::copy(start.begin(), start.end() - 1, at.begin());
+        for (std::uint32_t k = 0; k < made; ++k)
+            byKey[at[bucketOf(reached[k])]++] = {reached[k], k};
+    }
+    std::array<std::uint32_t, kBuckets + 1> firstSet{};
+    const bool parallel = made >= kLeastParallelSets;
+    EachOf(std::size_t{0}, kBuckets, parallel, [&](std::size_t b) {
+        const auto from = byKey.begin() + start[b];
+        const auto to = byKey.begin() + start[b + 1];
+        std::sort(from, to, [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::uint32_t count = 0;
+        for (auto it = from; it != to; ++it) count += it == from || (it - 1)->first != it->first;
+        firstSet[b + 1] = count;
+    });
+    for (std::size_t b = 1; b < firstSet.size(); ++b) firstSet[b] += firstSet[b - 1];
+    sets.keys.resize(sets.keys.size() + firstSet.back());
+    EachOf(std::size_t{0}, kBuckets, parallel, [&](std::size_t b) {
+        std::uint32_t set = next + firstSet[b];
+        for (std::uint32_t k = start[b]; k < start[b + 1]; ++k) {
+            if (k > start[b] && byKey[k - 1].first != byKey[k].first) ++set;
+            sets.keys[set] = byKey[k].first;
+            sets.steps[stepsBefore + byKey[k].second].to = set;
+        }
+    });
+    return next + firstSet.back();
+}
+
+// The same for keys of several words, by one sort.
+std::uint32_t NumberKeys(const std::vector<std::uint64_t>& reached, std::uint32_t made,
+                         std::uint32_t stepsBefore, std::uint32_t next, PartSets& sets) {
+    const std::size_t words = sets.words;
+    const auto keyOf = [&](std::uint32_t k) {
+        return reached.data() + static_cast<std::size_t>(k) * words;
+    };
+    std::vector<std::uint32_t> order(made);
+    for (std::uint32_t k = 0; k < made; ++k) order[k] = k;
+    const auto less = [&](std::uint32_t x, std::uint32_t y) {
+        return std::lexicographical_compare(keyOf(x), keyOf(x) + words, keyOf(y), keyOf(y) + words);
+    };
+    std::sort(order.begin(), order.end(), less);
+    for (std::uint32_t k = 0; k < made; ++k) {
+        if (k == 0 || less(order[k - 1], order[k])) {
+            sets.keys.insert(sets.keys.end(), keyOf(order[k]), keyOf(order[k]) + words);
+            ++next;
+        }
+        sets.steps[stepsBefore + order[k]].to = next - 1;
+    }
+    return next;
+}
+
+// Layer by layer: each set's steps and the keys they lead to, then those
+// keys sorted and made one set each. `predecessors` and `mutual` are by
+// the part's own classes, whose sizes are `sizes`.
+PartSets FindSets(const detail::PackedStates& states, std::span<const std::uint32_t> sizes,
+                  std::span<const std::uint32_t> predecessors, std::span<const char> mutual,
+                  std::uint32_t positions) {
+    const auto classes = static_cast<int>(sizes.size());
+    const std::uint32_t all = classes == 32 ? ~0u : (1u << classes) - 1;
+    const std::size_t words = states.Words();
+    PartSets sets(words);
+    states.Pack(sizes, all, sets.keys.data());
+    std::vector<std::uint64_t> reached;  // the keys the layer's steps lead to
+    std::vector<std::uint32_t> firsts;   // of the layer's sets, the classes that can come first
+    int keyBits = 0;
+    for (const std::uint32_t size : sizes) keyBits += std::bit_width(size);
+    for (std::uint32_t placed = 0; placed < positions; ++placed) {
+        const std::uint32_t begin = sets.layerStart[placed];
+        const std::uint32_t end = sets.layerStart[placed + 1];
+        const bool parallel = end - begin >= kLeastParallelSets;
+        const auto stepsBefore = static_cast<std::uint32_t>(sets.steps.size());
+        // The steps of each set, counted and then written in place.
+        std::vector<std::uint32_t> stepsOf(end - begin + 1, 0);
+        firsts.resize(end - begin);
+        EachOf(begin, end, parallel, [&](std::uint32_t s) {
+            const std::uint64_t* const key = sets.KeyOf(s);
+            std::uint32_t held[32];
+            std::uint32_t present = 0;
+            for (int a = 0; a < classes; ++a) {
+                held[a] = states.Left(key, a);
+                if (held[a] > 0) present |= 1u << a;
+            }
+            firsts[s - begin] = detail::FirstClasses(
+                predecessors, mutual, std::span<const std::uint32_t>(held, classes), present);
+            stepsOf[s - begin + 1] = static_cast<std::uint32_t>(std::popcount(firsts[s - begin]));
+        });
+        for (std::size_t i = 1; i < stepsOf.size(); ++i) stepsOf[i] += stepsOf[i - 1];
+        const std::uint32_t made = stepsOf.back();
+        sets.steps.resize(stepsBefore + made);
+        reached.resize(static_cast<std::size_t>(made) * words);
+        EachOf(begin, end, parallel, [&](std::uint32_t s) {
+            const std::uint64_t* const key = sets.KeyOf(s);
+            std::uint32_t k = stepsOf[s - begin];
+            for (std::uint32_t rest = firsts[s - begin]; rest != 0; rest &= rest - 1, ++k) {
+                const int a = std::countr_zero(rest);
+                sets.steps[stepsBefore + k] = PartSets::Step(0, a, states.Left(key, a));
+                std::uint64_t* const to = reached.data() + static_cast<std::size_t>(k) * words;
+                std::copy(key, key + words, to);
+                states.Decrement(to, a);
+            }
+        });
+        for (std::uint32_t s = begin; s < end; ++s)
+            sets.firstStep.push_back(stepsBefore + stepsOf[s - begin + 1]);
+        // The keys reached, each once, as the next layer.
+        const auto next = static_cast<std::uint32_t>(sets.Count());
+        sets.layerStart.push_back(
+            words == 1 ? NumberOneWordKeys(reached, made, keyBits, stepsBefore, next, sets)
+                       : NumberKeys(reached, made, stepsBefore, next, sets));
+    }
+    sets.firstStep.resize(sets.Count() + 1, static_cast<std::uint32_t>(sets.steps.size()));
+    return sets;
+}
+
+// The sums of one part over the sets its prefixes can leave. The counts
+// over them are made a layer at a time on all cores when there are many,
+// each layer from the one before (or after), and the sums come out the same
+// in any order.
 template <class Number>
 void CountPart(const detail::SpaceClasses& space, Part& part) {
     const auto classes = static_cast<int>(part.classes.size());
@@ -88,153 +257,15 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
         for (int b = 0; b < classes; ++b)
             if (space.predecessors[c] >> part.classes[b] & 1) predecessors[a] |= 1u << b;
     }
-    const std::uint32_t all = classes == 32 ? ~0u : (1u << classes) - 1;
-    detail::PackedStates states(sizes);
-    // A step from a set to one of the sets one position smaller: the class
-    // that comes first, and how many of it the larger set holds.
-    // Made in place, not cleared first: every one is written once.
-    struct Step {
-        Step() {}  // NOLINT: left unset on purpose
-        Step(std::uint32_t toSet, int ofClass, std::uint32_t held)
-            : to(toSet), cls(ofClass), left(held) {}
-        std::uint32_t to;
-        int cls;
-        std::uint32_t left;
-    };
-    // Layer by layer: each set's steps and the keys they lead to, then
-    // those keys sorted and made one set each.
-    const std::size_t words = states.Words();
-    std::vector<std::uint64_t> keys(words);
-    states.Pack(sizes, all, keys.data());
-    std::vector<std::uint32_t> firstStep{0};
-    std::vector<Step> steps;
-    std::vector<std::uint32_t> layerStart{0, 1};
-    std::vector<std::uint64_t> reached;  // the keys the layer's steps lead to
-    std::vector<std::uint32_t> order;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byKey;
-    std::vector<std::uint32_t> firsts;  // of the layer's sets, the classes that can come first
-    int keyBits = 0;
-    for (const std::uint32_t size : sizes) keyBits += std::bit_width(size);
-    for (std::uint32_t placed = 0; placed < part.positions; ++placed) {
-        const std::uint32_t begin = layerStart[placed];
-        const std::uint32_t end = layerStart[placed + 1];
-        const auto stepsBefore = static_cast<std::uint32_t>(steps.size());
-        // The steps of each set, counted and then written in place.
-        std::vector<std::uint32_t> stepsOf(end - begin + 1, 0);
-        const auto eachSet = [&](auto work) {
-            if (end - begin >= kLeastParallelSets) {
-                detail::ParallelFor(begin, end, work);
-            } else {
-                for (std::uint32_t s = begin; s < end; ++s) work(s);
-            }
-        };
-        const auto firstOf = [&](const std::uint64_t* key, std::uint32_t* held) {
-            std::uint32_t present = 0;
-            for (int a = 0; a < classes; ++a) {
-                held[a] = states.Left(key, a);
-                if (held[a] > 0) present |= 1u << a;
-            }
-            return detail::FirstClasses(predecessors, mutual,
-                                        std::span<const std::uint32_t>(held, classes), present);
-        };
-        firsts.resize(end - begin);
-        eachSet([&](std::uint32_t s) {
-            std::uint32_t held[32];
-            firsts[s - begin] = firstOf(keys.data() + s * words, held);
-            stepsOf[s - begin + 1] = static_cast<std::uint32_t>(std::popcount(firsts[s - begin]));
-        });
-        for (std::size_t i = 1; i < stepsOf.size(); ++i) stepsOf[i] += stepsOf[i - 1];
-        const std::uint32_t made = stepsOf.back();
-        steps.resize(stepsBefore + made);
-        reached.resize(static_cast<std::size_t>(made) * words);
-        eachSet([&](std::uint32_t s) {
-            const std::uint64_t* const key = keys.data() + s * words;
-            std::uint32_t k = stepsOf[s - begin];
-            for (std::uint32_t rest = firsts[s - begin]; rest != 0; rest &= rest - 1, ++k) {
-                const int a = std::countr_zero(rest);
-                steps[stepsBefore + k] = Step(0, a, states.Left(key, a));
-                std::uint64_t* const to = reached.data() + static_cast<std::size_t>(k) * words;
-                std::copy(key, key + words, to);
-                states.Decrement(to, a);
-            }
-        });
-        for (std::uint32_t s = begin; s < end; ++s)
-            firstStep.push_back(stepsBefore + stepsOf[s - begin + 1]);
-        // The keys reached, each once, as the next layer.
-        auto next = static_cast<std::uint32_t>(keys.size() / words);
-        const auto keyOf = [&](std::uint32_t k) {
-            return reached.data() + static_cast<std::size_t>(k) * words;
-        };
-        if (words == 1) {
-            // One word a key: the keys, beside their steps, into buckets by
-            // their top bits, each bucket sorted and made one set a key on
-            // its own; the buckets' sets follow each other in order.
-            constexpr int kBucketBits = 8;
-            const int shift = std::max(0, keyBits - kBucketBits);
-            const auto bucketOf = [&](std::uint64_t value) {
-                return static_cast<std::size_t>(value >> shift);
-            };
-            std::array<std::uint32_t, (1u << kBucketBits) + 1> start{};
-            for (std::uint32_t k = 0; k < made; ++k) ++start[bucketOf(reached[k]) + 1];
-            for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-            byKey.resize(made);
-            {
-                std::array<std::uint32_t, 1u << kBucketBits> at;
-                std::copy(start.begin(), start.end() - 1, at.begin());
-                for (std::uint32_t k = 0; k < made; ++k)
-                    byKey[at[bucketOf(reached[k])]++] = {reached[k], k};
-            }
-            std::array<std::uint32_t, (1u << kBucketBits) + 1> firstSet{};
-            const auto eachBucket = [&](auto work) {
-                if (made >= kLeastParallelSets) {
-                    detail::ParallelFor(std::size_t{0}, std::size_t{1} << kBucketBits, work);
-                } else {
-                    for (std::size_t b = 0; b < (std::size_t{1} << kBucketBits); ++b) work(b);
-                }
-            };
-            eachBucket([&](std::size_t b) {
-                const auto from = byKey.begin() + start[b];
-                const auto to = byKey.begin() + start[b + 1];
-                std::sort(from, to, [](const auto& x, const auto& y) { return x.first < y.first; });
-                std::uint32_t sets = 0;
-                for (auto it = from; it != to; ++it)
-                    sets += it == from || (it - 1)->first != it->first;
-                firstSet[b + 1] = sets;
-            });
-            for (std::size_t b = 1; b < firstSet.size(); ++b) firstSet[b] += firstSet[b - 1];
-            keys.resize(keys.size() + firstSet.back());
-            eachBucket([&](std::size_t b) {
-                std::uint32_t set = next + firstSet[b];
-                for (std::uint32_t k = start[b]; k < start[b + 1]; ++k) {
-                    if (k > start[b] && byKey[k - 1].first != byKey[k].first) ++set;
-                    keys[set] = byKey[k].first;
-                    steps[stepsBefore + byKey[k].second].to = set;
-                }
-            });
-            next += firstSet.back();
-        } else {
-            order.resize(made);
-            for (std::uint32_t k = 0; k < made; ++k) order[k] = k;
-            const auto less = [&](std::uint32_t x, std::uint32_t y) {
-                return std::lexicographical_compare(keyOf(x), keyOf(x) + words, keyOf(y),
-                                                    keyOf(y) + words);
-            };
-            std::sort(order.begin(), order.end(), less);
-            for (std::uint32_t k = 0; k < made; ++k) {
-                if (k == 0 || less(order[k - 1], order[k])) {
-                    keys.insert(keys.end(), keyOf(order[k]), keyOf(order[k]) + words);
-                    ++next;
-                }
-                steps[stepsBefore + order[k]].to = next - 1;
-            }
-        }
-        layerStart.push_back(next);
-    }
-    const std::size_t count = keys.size() / words;
-    firstStep.resize(count + 1, static_cast<std::uint32_t>(steps.size()));
+    const detail::PackedStates states(sizes);
+    const PartSets sets = FindSets(states, sizes, predecessors, mutual, part.positions);
+    const std::vector<PartSets::Step>& steps = sets.steps;
+    const std::vector<std::uint32_t>& firstStep = sets.firstStep;
+    const std::vector<std::uint32_t>& layerStart = sets.layerStart;
+    const std::size_t count = sets.Count();
     // The steps into each set, for f.
     std::vector<std::uint32_t> firstInto(count + 1, 0);
-    for (const Step& step : steps) ++firstInto[step.to + 1];
+    for (const PartSets::Step& step : steps) ++firstInto[step.to + 1];
     for (std::size_t s = 0; s < count; ++s) firstInto[s + 1] += firstInto[s];
     // Each as the set it comes from and how many of the class that set held.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> into(steps.size());
@@ -246,14 +277,8 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
     }
 
     const bool parallel = count >= kLeastParallelSets;
-    const auto eachInLayer = [&](std::size_t layer, auto work) {
-        const std::uint32_t begin = layerStart[layer];
-        const std::uint32_t end = layerStart[layer + 1];
-        if (parallel) {
-            detail::ParallelFor(begin, end, work);
-        } else {
-            for (std::uint32_t s = begin; s < end; ++s) work(s);
-        }
+    const auto eachInLayer = [&](std::size_t layer, const auto& work) {
+        EachOf(layerStart[layer], layerStart[layer + 1], parallel, work);
     };
     const std::size_t layers = layerStart.size() - 1;
     // ext from the smallest sets up: a set where nothing can come first is
@@ -300,9 +325,9 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
         std::vector<std::uint32_t> left(classes);
         for (std::uint32_t s = begin; s < end; ++s) {
             if (prefixes[s] == 0 || firstStep[s] == firstStep[s + 1]) continue;
-            for (int b = 0; b < classes; ++b) left[b] = states.Left(keys.data() + s * words, b);
+            for (int b = 0; b < classes; ++b) left[b] = states.Left(sets.KeyOf(s), b);
             for (std::uint32_t i = firstStep[s]; i < firstStep[s + 1]; ++i) {
-                const Step& step = steps[i];
+                const PartSets::Step& step = steps[i];
                 const Number through = prefixes[s] * AsNumber<Number>(step.left) * ext[step.to];
                 if (through == 0) continue;
                 sums.local[step.cls * part.positions + layerOf[s]] += through;
