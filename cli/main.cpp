@@ -5,6 +5,7 @@
 #include <tbb/global_control.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "cli/options.h"
 #include "cli/progress_line.h"
 #include "cli/stream_sink.h"
+#include "engine/number_memory.h"
 #include "engine/specification_run.h"
 
 namespace {
@@ -27,6 +29,23 @@ constexpr int kRunInputError = 1;
 constexpr int kFailure = 2;
 
 void Report(const char* message) { std::fprintf(stderr, "orderings-cli: %s\n", message); }
+
+// The streams of the run while it goes on, for an end without memory.
+orderings::cli::ToolStreams* runStreams = nullptr;
+
+// An exact number found no memory: the tool ends as when any other
+// allocation fails, with what it holds written, from whichever thread
+// failed first; any other waits for the end.
+void EndWithoutNumberMemory(std::size_t bytes) noexcept {
+    static std::atomic_flag ending;
+    if (ending.test_and_set())
+        for (;;) ::pause();
+    if (runStreams != nullptr) runStreams->FinishAfterFailure();
+    std::fprintf(stderr, "orderings-cli: out of memory (for an exact number of %zu bytes)\n",
+                 bytes);
+    std::fflush(stderr);
+    ::_exit(kFailure);
+}
 
 int ShowHelp() {
     using namespace orderings::cli;
@@ -116,7 +135,10 @@ int ListOrderings(orderings::cli::ToolStreams& streams, const orderings::cli::Op
 int ListOrderings(const orderings::cli::Options& options) {
     try {
         orderings::cli::ToolStreams streams(STDOUT_FILENO, STDERR_FILENO, options.crlf);
-        return ListOrderings(streams, options);
+        runStreams = &streams;
+        const int status = ListOrderings(streams, options);
+        runStreams = nullptr;
+        return status;
     } catch (const std::bad_alloc&) {
         Report("out of memory");
         return kFailure;
@@ -126,6 +148,7 @@ int ListOrderings(const orderings::cli::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    orderings::EndOnNumberMemoryFailure(EndWithoutNumberMemory);
     HoldClosedStandardDescriptors();
     const orderings::cli::ParsedOptions parsed = orderings::cli::ParseOptions(argc, argv);
     if (!parsed.usageError.empty()) {

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/number_bound.h"
 #include "engine/ordering_draws.h"
 #include "engine/ordering_space.h"
 #include "engine/place_statistics.h"
@@ -41,6 +42,16 @@ private:
     ProgressLine* const progress_;
 };
 
+// The orderings of `relation` for a progress line, or -1 where the count is
+// too large to work out: the lines themselves need no count.
+mpz_class CountOrUnknown(const Relation& relation) {
+    try {
+        return OrderingSpace(relation).Count();
+    } catch (const NumberTooLarge&) {
+        return -1;
+    }
+}
+
 }  // namespace
 
 std::uint64_t FreshSeed() {
@@ -60,9 +71,10 @@ SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& outp
     switch (options_.mode) {
         case Mode::kList: {
             // The total only when a progress line is drawn: the space costs
-            // about what counting costs.
+            // about what counting costs. The listing needs no exact number,
+            // so one too large only leaves the total out.
             const ProgressScope scope(progress_, relation, output,
-                                      [&relation] { return OrderingSpace(relation).Count(); });
+                                      [&relation] { return CountOrUnknown(relation); });
             if (options_.noSteps) {
                 WriteOrderings(relation, output, buffers_);
                 return SpecificationEnd::NoSteps();
@@ -104,8 +116,17 @@ SpecificationEnd ModeAction::Steps(const Relation& relation) const {
 }
 
 void ModeAction::Slice(const Relation& relation, LineSink& output) {
-    const OrderingSpace space(relation);
     const std::uint64_t limit = options_.limit.value_or(std::numeric_limits<std::uint64_t>::max());
+    if (options_.first == 0) {
+        // The listing's first lines, which need no place to start from.
+        const ProgressScope scope(progress_, relation, output, [&relation, limit] {
+            const mpz_class count = CountOrUnknown(relation);
+            return count < 0 || count < limit ? count : mpz_class(limit);
+        });
+        WriteFirstOrderings(relation, limit, output);
+        return;
+    }
+    const OrderingSpace space(relation);
     mpz_class lines = space.Count() - options_.first;
     if (lines < 0) lines = 0;
     if (lines > static_cast<unsigned long>(limit)) lines = static_cast<unsigned long>(limit);

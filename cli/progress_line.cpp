@@ -119,6 +119,7 @@ void ProgressLine::Erase() noexcept {
 }
 
 std::string ProgressLine::Text(std::uint64_t written, const mpz_class& total, double seconds) {
+    if (total < 0) return std::to_string(written) + " orderings";
     std::string text = std::to_string(written) + " of " + total.get_str() + " orderings";
     if (total > 0) {
         // Tenths of a percent, exact and rounded down.

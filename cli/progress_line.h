@@ -30,7 +30,8 @@ public:
     ProgressLine& operator=(const ProgressLine&) = delete;
 
     // Lines of `lineBytes` bytes each, break included, are about to be
-    // written; `total` says how many, and is asked once, at the first draw,
+    // written; `total` says how many (below 0 when too many to work out),
+    // and is asked once, at the first draw,
     // so that a short writing never pays for it. The first draw comes after
     // kRedraw.
     void Begin(std::size_t lineBytes, std::function<mpz_class()> total);
@@ -42,7 +43,8 @@ public:
     void Erase() noexcept;
 
     // The text of the line: `written` of `total` orderings, `seconds` after
-    // the start. Public for its tests.
+    // the start; a total below 0 is one too large to be worked out. Public
+    // for its tests.
     static std::string Text(std::uint64_t written, const mpz_class& total, double seconds);
 
 private:

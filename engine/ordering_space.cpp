@@ -13,12 +13,14 @@
 // How the orderings are numbered. An ordering is a prefix followed by an
 // ordering of what is left, which falls into pieces (piece_table.h); with
 // R positions left in pieces of s_k positions and e_k orderings each, the
-// orderings below the prefix number R! / prod s_k! * prod e_k. Walking down
-// the positions that can come next in order, each one passed over skips the
-// orderings that start with the prefix and it: with it taken from piece j,
-//   (R-1)! s_j / prod s_k! * prod over k != j of e_k * e_j after it,
-// where the first factor is a whole number, the same for every position of
-// piece j.
+// orderings below the prefix number T = R! / prod s_k! * prod e_k. Walking
+// down the positions that can come next in order, each one passed over
+// skips the orderings that start with the prefix and it: with it taken from
+// piece j,
+//   T / e_j * s_j / R * e_j after it,
+// where T / e_j * s_j / R is a whole number, the same for every position of
+// piece j; for a piece of one class that is T / R. The next T is the one
+// taken's, so no factorial of many positions is worked out.
 
 namespace orderings {
 
@@ -206,7 +208,10 @@ private:
     class Walk {
     public:
         explicit Walk(const Space& space)
-            : space_(space), pieces_(space.table_.Whole()), left_(space.classes_.positions) {
+            : space_(space),
+              pieces_(space.table_.Whole()),
+              left_(space.classes_.positions),
+              total_(space.count_) {
             Find();
         }
 
@@ -219,6 +224,7 @@ private:
         // Takes `position`, one of the run's.
         void Take(const Run& run, int position) {
             const Group& group = groups_[run.group];
+            total_ = group.below;
             std::vector<int>& at = left_[group.cls];
             at.erase(std::lower_bound(at.begin(), at.end(), position));
             Piece& piece = pieces_[group.piece];
@@ -243,40 +249,24 @@ private:
             std::uint32_t left = 0;
             for (const Piece& piece : pieces_) left += piece.positions;
             if (left == 0) return;
-            // Per piece, the product of the other pieces' orderings, and
-            // the whole number! s_j / prod s_k!.
-            std::vector<Number> extensions;
-            Number denominator(1);
-            for (const Piece& piece : pieces_) {
-                extensions.push_back(table.Extensions(piece));
-                denominator *= table.Factorial(piece.positions);
-            }
-            std::vector<Number> others(pieces_.size(), Number(1));
-            Number before(1);
-            for (std::size_t k = 0; k < pieces_.size(); ++k) {
-                others[k] = before;
-                before *= extensions[k];
-            }
-            Number after(1);
-            for (std::size_t k = pieces_.size(); k-- > 0;) {
-                others[k] *= after;
-                after *= extensions[k];
-            }
+            const Number positionsLeft = detail::AsNumber<Number>(left);
+            // Any position of a piece of one class leaves total / R.
+            const Number oneClassBelow = total_ / positionsLeft;
             for (std::size_t k = 0; k < pieces_.size(); ++k) {
                 const Piece& piece = pieces_[k];
-                const Number factor = table.Factorial(left - 1) *
-                                      detail::AsNumber<Number>(piece.positions) / denominator *
-                                      others[k];
                 if (piece.record == Piece::kOneClass) {
-                    groups_.push_back({k, -1, piece.cls,
-                                       factor * table.Extensions({Piece::kOneClass, piece.cls,
-                                                                  piece.positions - 1})});
+                    groups_.push_back({k, -1, piece.cls, oneClassBelow});
                     continue;
                 }
-                const auto candidates = table.Candidates(table.Record(piece));
+                // The whole number! / ((s_k-1)! prod over j != k of
+                // s_j!) times the other pieces' orderings.
+                const auto& record = table.Record(piece);
+                const Number share = total_ / record.extensions *
+                                     detail::AsNumber<Number>(piece.positions) / positionsLeft;
+                const auto candidates = table.Candidates(record);
                 for (std::size_t c = 0; c < candidates.size(); ++c)
                     groups_.push_back({k, static_cast<std::int32_t>(c), candidates[c].cls,
-                                       factor * candidates[c].after});
+                                       share * candidates[c].after});
             }
             // The groups' positions merged in order, a run at a time: the
             // group with the lowest position next, as far as the lowest of
@@ -312,6 +302,7 @@ private:
         const Space& space_;
         std::vector<Piece> pieces_;
         std::vector<std::vector<int>> left_;  // per class, its positions left, ascending
+        Number total_;                        // the orderings of what is left
         std::vector<Group> groups_;
         std::vector<Run> runs_;
     };
@@ -342,14 +333,26 @@ std::optional<mpz_class> OrderingSpace::PlaceOf(std::string_view word) const {
     return impl_->PlaceOf(word);
 }
 
-void OrderingSpace::Write(const mpz_class& first, std::uint64_t limit, LineSink& output) const {
-    if (limit == 0 || first < 0 || first >= Count()) return;
-    // From the first the walk needs no place to start from.
-    const std::vector<int> start = first == 0 ? std::vector<int>() : impl_->Path(first);
+namespace {
+
+void WriteOrderingsFrom(const Relation& relation, std::span<const int> start, std::uint64_t limit,
+                        LineSink& output) {
     detail::LineBlockWriter out(output);
     detail::WalkBuffers buffers;
-    detail::WriteTopologicalOrdersFrom(impl_->TheRelation(), start, limit, out, buffers);
+    detail::WriteTopologicalOrdersFrom(relation, start, limit, out, buffers);
     out.Flush();
+}
+
+}  // namespace
+
+void WriteFirstOrderings(const Relation& relation, std::uint64_t limit, LineSink& output) {
+    if (limit > 0) WriteOrderingsFrom(relation, {}, limit, output);
+}
+
+void OrderingSpace::Write(const mpz_class& first, std::uint64_t limit, LineSink& output) const {
+    if (first == 0) return WriteFirstOrderings(impl_->TheRelation(), limit, output);
+    if (limit == 0 || first < 0 || first >= Count()) return;
+    WriteOrderingsFrom(impl_->TheRelation(), impl_->Path(first), limit, output);
 }
 
 struct OrderingSpace::Drawing::Buffers {

@@ -76,4 +76,8 @@ private:
     std::unique_ptr<detail::OrderingSpaceImpl> impl_;
 };
 
+// The first `limit` orderings of `relation`, as OrderingSpace::Write from
+// the first writes them, without the numbers a space works out.
+void WriteFirstOrderings(const Relation& relation, std::uint64_t limit, LineSink& output);
+
 }  // namespace orderings

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 #include "engine/exact_numbers.h"
+#include "engine/number_bound.h"
 #include "engine/packed_states.h"
 
 namespace orderings::detail {
@@ -182,6 +184,7 @@ struct PieceTable<Number>::Builder {
                 begin = afterEnd[k];
             }
             record.candidates = static_cast<std::uint32_t>(k);
+            if constexpr (std::is_same_v<Number, mpz_class>) CheckDigits(upTo);
             record.extensions = upTo;
             states.Add(key.data());  // numbered as the record
             table.records_.push_back(std::move(record));
@@ -198,7 +201,7 @@ PieceTable<Number>::PieceTable(const SpaceClasses& classes) : classes_(classes) 
     std::size_t positions = 0;
     for (const auto& at : classes.positions) positions += at.size();
     factorial_.push_back(Number(1));
-    for (std::size_t i = 1; i <= positions; ++i)
+    for (std::size_t i = 1; i <= std::min<std::size_t>(positions, kTabledFactorials); ++i)
         factorial_.push_back(factorial_.back() * AsNumber<Number>(i));
     Builder builder(*this);
     typename Builder::State all;
@@ -224,25 +227,57 @@ PieceTable<Number>::PieceTable(const SpaceClasses& classes) : classes_(classes) 
 }
 
 template <class Number>
+Number PieceTable<Number>::Factorial(std::uint32_t n) const {
+    if (n < factorial_.size()) return factorial_[n];
+    if constexpr (std::is_same_v<Number, mpz_class>) {
+        CheckDigitsOfLog10(Log10Factorial(n));
+        mpz_class factorial;
+        mpz_fac_ui(factorial.get_mpz_t(), n);
+        return factorial;
+    } else {
+        // Every factorial a 128-bit space needs is tabled.
+        return factorial_.at(n);
+    }
+}
+
+template <class Number>
+Number PieceTable<Number>::Binomial(std::uint32_t n, std::uint32_t k) const {
+    if (n < factorial_.size()) return factorial_[n] / (factorial_[k] * factorial_[n - k]);
+    if constexpr (std::is_same_v<Number, mpz_class>) {
+        CheckDigitsOfLog10(Log10Factorial(n) - Log10Factorial(k) - Log10Factorial(n - k));
+        mpz_class binomial;
+        mpz_bin_uiui(binomial.get_mpz_t(), n, k);
+        return binomial;
+    } else {
+        return factorial_.at(n) / (factorial_.at(k) * factorial_.at(n - k));
+    }
+}
+
+template <class Number>
 Number PieceTable<Number>::Extensions(const Piece& piece) const {
     if (piece.record >= 0) return records_[piece.record].extensions;
     if (classes_.mutual[piece.cls] && piece.positions >= 2) return Number(0);
-    return factorial_[piece.positions];
+    return Factorial(piece.positions);
 }
 
+// The multinomial of the sizes as a product of binomials, none larger than
+// the total: no factorial of all the positions is worked out.
 template <class Number>
 Number PieceTable<Number>::Total(std::span<const Piece> pieces) const {
     if (pieces.empty()) return Number(1);
     if (pieces.size() == 1) return Extensions(pieces.front());
-    std::uint32_t positions = 0;
-    Number product(1);
-    Number denominator(1);
+    Number total(1);
     for (const Piece& piece : pieces) {
-        positions += piece.positions;
-        product *= Extensions(piece);
-        denominator *= factorial_[piece.positions];
+        total *= Extensions(piece);
+        if (total == 0) return total;
     }
-    return factorial_[positions] / denominator * product;
+    std::uint32_t positions = pieces.front().positions;
+    for (const Piece& piece : pieces.subspan(1)) {
+        positions += piece.positions;
+        total *= Binomial(positions, piece.positions);
+    }
+    if constexpr (std::is_same_v<Number, mpz_class>) CheckDigits(total);
+    return total;
 }
 
 template class PieceTable<Uint128>;

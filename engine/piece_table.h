@@ -100,8 +100,9 @@ public:
     // The orderings of a set in pieces: the multinomial of their sizes
     // times each piece's own.
     Number Total(std::span<const Piece> pieces) const;
-    // n! for n up to the relation's positions.
-    const Number& Factorial(std::size_t n) const { return factorial_[n]; }
+    // n!, worked out past the first few (of mpz_class, NumberTooLarge when
+    // too large to).
+    Number Factorial(std::uint32_t n) const;
 
     const PieceRecord<Number>& Record(const Piece& piece) const { return records_[piece.record]; }
     std::span<const PieceCandidate<Number>> Candidates(const PieceRecord<Number>& record) const {
@@ -121,7 +122,14 @@ private:
     using Key = std::vector<std::uint64_t>;
     struct Builder;
 
+    // Binomial(n, k) within the same bound.
+    Number Binomial(std::uint32_t n, std::uint32_t k) const;
+
     const SpaceClasses& classes_;
+    static constexpr std::size_t kTabledFactorials = 256;
+    // n! for the small n that most pieces have, so that a table is not
+    // slowed by working them out; a few hundred at most, so that memory does
+    // not grow with the square of the positions.
     std::vector<Number> factorial_;
     std::vector<PieceRecord<Number>> records_;
     std::vector<PieceCandidate<Number>> candidates_;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/exact_numbers.h"
+#include "engine/number_bound.h"
 #include "engine/packed_states.h"
 #include "engine/parallel.h"
 #include "engine/piece_table.h"
@@ -431,15 +432,22 @@ std::vector<int> ShortestCycle(const Relation& relation) {
 
 }  // namespace
 
+namespace {
+
+// About the digits the statistics of n positions hold: two n by n tables of
+// numbers of up to `digits` each, and the binomials of up to n, whose
+// digits add up to about n^3 / 14.
+double TableDigits(double n, double digits) { return 2 * n * n * digits + n * n * n / 14; }
+
+}  // namespace
+
 PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
     PlaceStatistics stats;
     stats.variables = std::string(relation.Characters());
     const auto n = static_cast<std::uint32_t>(relation.Size());
+    CheckTableDigits(TableDigits(n, 1), relation.Size());
     const detail::RelationStructure structure(relation);
     const detail::SpaceClasses space(structure);
-    const Binomials choose(n);
-    stats.places.assign(n, std::vector<mpz_class>(n, 0));
-    stats.before.assign(n, std::vector<mpz_class>(n, 0));
 
     std::vector<Part> parts;
     for (const std::vector<int>& classes : structure.Components()) parts.emplace_back(classes);
@@ -469,6 +477,13 @@ PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
     mpz_class all;
     mpz_fac_ui(all.get_mpz_t(), n);
     stats.orderings *= all / denominator;
+    CheckDigits(stats.orderings);
+    CheckTableDigits(
+        TableDigits(n, static_cast<double>(mpz_sizeinbase(stats.orderings.get_mpz_t(), 10))),
+        relation.Size());
+    const Binomials choose(n);
+    stats.places.assign(n, std::vector<mpz_class>(n, 0));
+    stats.before.assign(n, std::vector<mpz_class>(n, 0));
     if (stats.orderings == 0) {
         stats.cycle = ShortestCycle(relation);
         return stats;

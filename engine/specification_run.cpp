@@ -6,6 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/number_bound.h"
 #include "engine/ordering_generator.h"
 #include "engine/precedence.h"
 
@@ -101,7 +102,13 @@ RunOutcome Run(const LineSource& input, LineSink& output, LogSink& log, Finish f
         for (std::size_t p = 0; p + 1 < constraints.size(); p += 2) {
             SetPair(constraints[p], constraints[p + 1]);
         }
-        if (finish(variables, output, line)) line.AddTo(log);
+        // A number too large to work out ends the run as an input error.
+        try {
+            if (finish(variables, output, line)) line.AddTo(log);
+        } catch (const NumberTooLarge& tooLarge) {
+            log.Add(tooLarge.what());
+            return RunOutcome::kInputError;
+        }
     }
     log.RemoveFinalLineBreak();
     return RunOutcome::kCompleted;

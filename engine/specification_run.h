@@ -47,7 +47,9 @@ void RemoveSpaces(std::string_view line, std::string& out);
 // starting "ERROR - " and ends the run; the log then keeps its final break.
 RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink& log);
 
-// The same run with another action in place of listing the orderings.
+// The same run with another action in place of listing the orderings. An
+// action that throws NumberTooLarge ends the run as an input error, its
+// message the log line.
 RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
                              const SpecificationAction& action);
 

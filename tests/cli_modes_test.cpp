@@ -349,7 +349,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"BeyondSixtyFourBits", 1000000000, "403291461126605635584000000", 10.0,
                 "1000000000 of 403291461126605635584000000 orderings (0.0%), 100M/s, "
                 "1.3e+11 years left"},
-        TextRow{"Minutes", 1, "1000", 1.0, "1 of 1000 orderings (0.1%), 1/s, 16 min 39 s left"}),
+        TextRow{"Minutes", 1, "1000", 1.0, "1 of 1000 orderings (0.1%), 1/s, 16 min 39 s left"},
+        // Too many to be counted exactly.
+        TextRow{"TotalUnknown", 5, "-1", 1.0, "5 orderings"}),
     test_support::RowName());
 
 // --- The progress line on a terminal -------------------------------------

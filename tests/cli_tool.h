@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,10 @@ protected:
             Redirect(out, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
             Redirect(err, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
             if (::chdir(dir_.c_str()) != 0) ::_exit(127);
+            if (addressSpace_ != 0) {
+                const rlimit limit{addressSpace_, addressSpace_};
+                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(127);
+            }
             Exec(allArgs);
         }
         if (feed == Feed::kStdinPipe) {
@@ -117,6 +122,8 @@ protected:
     }
 
     std::filesystem::path dir_;
+    // When not 0, the bytes of address space the tool may take.
+    rlim_t addressSpace_ = 0;
 };
 
 }  // namespace test_support

@@ -1,0 +1,49 @@
+#include "engine/number_bound.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+
+namespace orderings {
+
+NumberTooLarge::NumberTooLarge(std::uint64_t digits)
+    : std::runtime_error("ERROR - An exact number of " + std::to_string(digits) +
+                         " decimal digits would be needed; at most " +
+                         std::to_string(kMostDecimalDigits) + " are worked out.") {}
+
+NumberTooLarge::NumberTooLarge(std::uint64_t digits, int positions)
+    : std::runtime_error("ERROR - The exact numbers for " + std::to_string(positions) +
+                         " positions would take about " + std::to_string(digits) +
+                         " decimal digits; at most " + std::to_string(kMostTableDigits) +
+                         " are worked out.") {}
+
+void CheckTableDigits(double digits, int positions) {
+    if (digits > static_cast<double>(kMostTableDigits))
+        throw NumberTooLarge(digits < 1e19 ? static_cast<std::uint64_t>(digits)
+                                           : std::numeric_limits<std::uint64_t>::max(),
+                             positions);
+}
+
+void CheckDigits(const mpz_class& value) {
+    // Read off the number's size at once, and at most one too many; past
+    // the bound, the power of ten below tells which.
+    std::uint64_t digits = mpz_sizeinbase(value.get_mpz_t(), 10);
+    if (digits <= kMostDecimalDigits) return;
+    mpz_class below;
+    mpz_ui_pow_ui(below.get_mpz_t(), 10, digits - 1);
+    if (abs(value) < below) --digits;
+    if (digits > kMostDecimalDigits) throw NumberTooLarge(digits);
+}
+
+double Log10Factorial(std::uint64_t n) {
+    return std::lgamma(static_cast<double>(n) + 1.0) / std::numbers::ln10;
+}
+
+void CheckDigitsOfLog10(double log10) {
+    const double digits = std::floor(log10) + 1.0;
+    if (digits > static_cast<double>(kMostDecimalDigits))
+        throw NumberTooLarge(static_cast<std::uint64_t>(digits));
+}
+
+}  // namespace orderings
