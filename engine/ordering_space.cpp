@@ -12,15 +12,16 @@
 
 // How the orderings are numbered. An ordering is a prefix followed by an
 // ordering of what is left, which falls into pieces (piece_table.h); with
-// R positions left in pieces of s_k positions and e_k orderings each, the
-// orderings below the prefix number T = R! / prod s_k! * prod e_k. Walking
-// down the positions that can come next in order, each one passed over
-// skips the orderings that start with the prefix and it: with it taken from
-// piece j,
-//   T / e_j * s_j / R * e_j after it,
-// where T / e_j * s_j / R is a whole number, the same for every position of
-// piece j; for a piece of one class that is T / R. The next T is the one
-// taken's, so no factorial of many positions is worked out.
+// R positions left in pieces of s_k positions, w_k words and e_k = w_k *
+// prod over its classes of left_c! orderings each, the orderings below the
+// prefix number T = R! / prod s_k! * prod e_k. Walking down the positions
+// that can come next in order, each one passed over skips the orderings
+// that start with the prefix and it: with it taken from class c of piece j,
+//   T / w_j * s_j / R / left_c * w_j after it,
+// where all but the last factor is a whole number, the same for every
+// position of class c of piece j; for a piece of one class that is T / R.
+// The next T is the one taken's, so no factorial of many positions is
+// worked out.
 
 namespace orderings {
 
@@ -76,7 +77,7 @@ template <class Number>
 class Space final : public detail::OrderingSpaceImpl {
 public:
     explicit Space(const Relation& relation) : OrderingSpaceImpl(relation), table_(classes_) {
-        count_ = table_.Total(table_.Whole());
+        count_ = table_.Count();
     }
 
     mpz_class Count() const override { return detail::ToBig(count_); }
@@ -138,7 +139,7 @@ public:
 
     // A uniform ordering, position by position: the next one is from piece
     // k with chance s_k / R, and within a piece from class c with chance
-    // k_c * ext(piece less one of c) / ext(piece), any of the class's
+    // words(piece less one of c) / words(piece), any of the class's
     // positions left alike; that is the share of the orderings that start
     // with it.
     void Draw(RandomBits& random, detail::DrawBuffers& buffers, char* line) const override {
@@ -165,7 +166,7 @@ public:
             } else {
                 const auto& record = table_.Record(piece);
                 const auto upTo = table_.UpTo(record);
-                const Number r = random.Below(record.extensions);
+                const Number r = random.Below(record.words);
                 const auto& candidate = table_.Candidates(record)[static_cast<std::size_t>(
                     std::upper_bound(upTo.begin(), upTo.end(), r) - upTo.begin())];
                 cls = candidate.cls;
@@ -258,15 +259,19 @@ private:
                     groups_.push_back({k, -1, piece.cls, oneClassBelow});
                     continue;
                 }
-                // The whole number! / ((s_k-1)! prod over j != k of
-                // s_j!) times the other pieces' orderings.
+                // T / w_k * s_k / R: the whole number! / ((s_k-1)!
+                // prod over j != k of s_j!) times the other pieces'
+                // orderings times the piece's prod of left_c!, of which a
+                // candidate takes its words after it, with one of its
+                // class fewer.
                 const auto& record = table.Record(piece);
-                const Number share = total_ / record.extensions *
+                const Number share = total_ / record.words *
                                      detail::AsNumber<Number>(piece.positions) / positionsLeft;
                 const auto candidates = table.Candidates(record);
                 for (std::size_t c = 0; c < candidates.size(); ++c)
                     groups_.push_back({k, static_cast<std::int32_t>(c), candidates[c].cls,
-                                       share * candidates[c].after});
+                                       share / detail::AsNumber<Number>(candidates[c].left) *
+                                           candidates[c].after});
             }
             // The groups' positions merged in order, a run at a time: the
             // group with the lowest position next, as far as the lowest of

@@ -174,8 +174,8 @@ struct PieceTable<Number>::Builder {
                 candidate.cls = std::countr_zero(rest);
                 candidate.left = left[candidate.cls];
                 const std::span<const Piece> pieces(after.data() + begin, afterEnd[k] - begin);
-                candidate.after = table.Total(pieces);
-                upTo += AsNumber<Number>(candidate.left) * candidate.after;
+                candidate.after = table.Words(pieces);
+                upTo += candidate.after;
                 table.upTo_.push_back(upTo);
                 candidate.firstChild = static_cast<std::uint32_t>(table.children_.size());
                 candidate.children = static_cast<std::uint32_t>(pieces.size());
@@ -185,7 +185,7 @@ struct PieceTable<Number>::Builder {
             }
             record.candidates = static_cast<std::uint32_t>(k);
             if constexpr (std::is_same_v<Number, mpz_class>) CheckDigits(upTo);
-            record.extensions = upTo;
+            record.words = upTo;
             states.Add(key.data());  // numbered as the record
             table.records_.push_back(std::move(record));
         }
@@ -254,30 +254,41 @@ Number PieceTable<Number>::Binomial(std::uint32_t n, std::uint32_t k) const {
 }
 
 template <class Number>
-Number PieceTable<Number>::Extensions(const Piece& piece) const {
-    if (piece.record >= 0) return records_[piece.record].extensions;
-    if (classes_.mutual[piece.cls] && piece.positions >= 2) return Number(0);
-    return Factorial(piece.positions);
+Number PieceTable<Number>::Words(const Piece& piece) const {
+    if (piece.record >= 0) return records_[piece.record].words;
+    return Number(classes_.mutual[piece.cls] && piece.positions >= 2 ? 0 : 1);
 }
 
 // The multinomial of the sizes as a product of binomials, none larger than
 // the total: no factorial of all the positions is worked out.
 template <class Number>
-Number PieceTable<Number>::Total(std::span<const Piece> pieces) const {
+Number PieceTable<Number>::Words(std::span<const Piece> pieces) const {
     if (pieces.empty()) return Number(1);
-    if (pieces.size() == 1) return Extensions(pieces.front());
-    Number total(1);
+    if (pieces.size() == 1) return Words(pieces.front());
+    Number words(1);
     for (const Piece& piece : pieces) {
-        total *= Extensions(piece);
-        if (total == 0) return total;
+        words *= Words(piece);
+        if (words == 0) return words;
     }
     std::uint32_t positions = pieces.front().positions;
     for (const Piece& piece : pieces.subspan(1)) {
         positions += piece.positions;
-        total *= Binomial(positions, piece.positions);
+        words *= Binomial(positions, piece.positions);
     }
-    if constexpr (std::is_same_v<Number, mpz_class>) CheckDigits(total);
-    return total;
+    if constexpr (std::is_same_v<Number, mpz_class>) CheckDigits(words);
+    return words;
+}
+
+// Each class, the free one included, lies in one piece of the whole.
+template <class Number>
+Number PieceTable<Number>::Count() const {
+    Number count = Words(whole_);
+    for (const std::vector<int>& at : classes_.positions) {
+        if (count == 0) return count;
+        count *= Factorial(static_cast<std::uint32_t>(at.size()));
+    }
+    if constexpr (std::is_same_v<Number, mpz_class>) CheckDigits(count);
+    return count;
 }
 
 template class PieceTable<Uint128>;

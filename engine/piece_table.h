@@ -5,16 +5,21 @@
 // its orderings number the multinomial of the parts' sizes times each
 // part's own orderings. Each such piece hangs together and is closed under
 // "must follow" too, and its orderings depend only on how many positions of
-// each twin class it holds (see relation_structure.h):
-//   ext(P) = sum over the classes c that can come first in P
-//            of k_c * ext(P less one of c)
+// each twin class it holds (see relation_structure.h). The positions of a
+// class stand anywhere among its places alike, so a piece's orderings are
+// its words (the sequences of classes it can be placed in) times the
+// product of left_c! over its classes:
+//   words(P) = sum over the classes c that can come first in P
+//              of words(P less one of c)
 // where c can come first when no class that must precede it is in P and,
-// for a mutual class, k_c = 1; P less one of c falls into pieces again. A
-// piece of one class is an antichain, k! orders; every other piece has a
-// record: its orderings, and for each class that can come first, what is
-// left after it, in pieces, with the running sum of the weights k_c * ext.
-// So a uniform draw takes one record and one search per position, and a
-// place in the listing follows from the same numbers.
+// of a mutual class, one alone is left; P less one of c falls into pieces
+// again. A piece of one class is an antichain, of one word; every other
+// piece has a record: its words, and for each class that can come first,
+// what is left after it, in pieces, with the running sum of their words.
+// Words stay small where letters repeat (a before b, each written n times,
+// is one word), so the records grow with the classes, not with their
+// positions. A uniform draw takes one record and one search per position,
+// and a place in the listing follows from the same numbers.
 #pragma once
 
 #include <bit>
@@ -71,14 +76,14 @@ template <class Number>
 struct PieceCandidate {
     std::int32_t cls = 0;
     std::uint32_t left = 0;  // positions of the class in the piece
-    Number after;            // orderings of the piece less one of the class
+    Number after;            // words of the piece less one of the class
     std::uint32_t firstChild = 0;
     std::uint32_t children = 0;
 };
 
 template <class Number>
 struct PieceRecord {
-    Number extensions;
+    Number words;
     std::uint32_t positions = 0;
     std::uint32_t firstCandidate = 0;
     std::uint32_t candidates = 0;
@@ -95,11 +100,13 @@ public:
     // component and one of the free positions.
     const std::vector<Piece>& Whole() const { return whole_; }
 
-    // The orderings of a piece.
-    Number Extensions(const Piece& piece) const;
-    // The orderings of a set in pieces: the multinomial of their sizes
-    // times each piece's own.
-    Number Total(std::span<const Piece> pieces) const;
+    // The orderings of the whole relation.
+    Number Count() const;
+    // The words of a piece.
+    Number Words(const Piece& piece) const;
+    // The words of a set in pieces: the multinomial of their sizes times
+    // each piece's own.
+    Number Words(std::span<const Piece> pieces) const;
     // n!, worked out past the first few (of mpz_class, NumberTooLarge when
     // too large to).
     Number Factorial(std::uint32_t n) const;
@@ -111,7 +118,7 @@ public:
     std::span<const Piece> Children(const PieceCandidate<Number>& candidate) const {
         return {children_.data() + candidate.firstChild, candidate.children};
     }
-    // Per candidate of a record, the sum of left * after over it and the
+    // Per candidate of a record, the sum of after over it and the
     // candidates before it: apart, so that a draw's search reads few lines.
     std::span<const Number> UpTo(const PieceRecord<Number>& record) const {
         return {upTo_.data() + record.firstCandidate, record.candidates};

@@ -75,8 +75,7 @@ TEST_P(LongLine, EveryModeEndsCleanlyWithinBoundedMemory) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LongLine, testing::ValuesIn(kLongLineRows),
-                         test_support::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, LongLine, testing::ValuesIn(kLongLineRows), test_support::RowName());
 
 struct TooLargeRow {
     const char* name;

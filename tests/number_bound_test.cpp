@@ -1,5 +1,7 @@
 // The bound on exact numbers, and GMP's allocations routed to the
 // program's own end.
+#include "engine/number_bound.h"
+
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/number_bound.h"
 #include "engine/number_memory.h"
 
 namespace {
