@@ -6,6 +6,7 @@
 
 #include "engine/exact_numbers.h"
 #include "engine/line_block_writer.h"
+#include "engine/number_bound.h"
 #include "engine/piece_table.h"
 #include "engine/relation_structure.h"
 #include "engine/topological_walk.h"
@@ -37,13 +38,7 @@ struct DrawBuffers {
 
 class OrderingSpaceImpl {
 public:
-    explicit OrderingSpaceImpl(const Relation& relation)
-        : relation_(relation), classes_(RelationStructure(relation)) {
-        for (const std::vector<int>& at : classes_.positions) {
-            classStart_.push_back(static_cast<int>(allPositions_.size()));
-            allPositions_.insert(allPositions_.end(), at.begin(), at.end());
-        }
-    }
+    explicit OrderingSpaceImpl(const Relation& relation) : relation_(relation) {}
     virtual ~OrderingSpaceImpl() = default;
 
     const Relation& TheRelation() const { return relation_; }
@@ -62,9 +57,6 @@ public:
 
 protected:
     const Relation& relation_;
-    const SpaceClasses classes_;
-    std::vector<int> classStart_;    // per class, where its positions start
-    std::vector<int> allPositions_;  // class by class
 };
 
 }  // namespace detail
@@ -73,10 +65,27 @@ namespace {
 
 using detail::Piece;
 
+// A relation with a cycle: no orderings, and nothing to number them by.
+class NoOrderings final : public detail::OrderingSpaceImpl {
+public:
+    using OrderingSpaceImpl::OrderingSpaceImpl;
+    mpz_class Count() const override { return 0; }
+    std::vector<int> Path(const mpz_class&) const override { return {}; }
+    std::optional<mpz_class> PlaceOf(std::string_view) const override { return std::nullopt; }
+    void Draw(RandomBits&, detail::DrawBuffers&, char*) const override {}
+};
+
 template <class Number>
 class Space final : public detail::OrderingSpaceImpl {
 public:
-    explicit Space(const Relation& relation) : OrderingSpaceImpl(relation), table_(classes_) {
+    explicit Space(const Relation& relation)
+        : OrderingSpaceImpl(relation),
+          classes_(detail::RelationStructure(relation)),
+          table_(classes_) {
+        for (const std::vector<int>& at : classes_.positions) {
+            classStart_.push_back(static_cast<int>(allPositions_.size()));
+            allPositions_.insert(allPositions_.end(), at.begin(), at.end());
+        }
         count_ = table_.Count();
     }
 
@@ -312,11 +321,26 @@ private:
         std::vector<Run> runs_;
     };
 
+    const detail::SpaceClasses classes_;
+    std::vector<int> classStart_;    // per class, where its positions start
+    std::vector<int> allPositions_;  // class by class
     const detail::PieceTable<Number> table_;
     Number count_;
 };
 
+// The positions of each element stand among themselves alike, so the count
+// is a multiple of the product of their factorials: past the bound that
+// says so before any position is looked at.
+void CheckLeastCount(const Relation& relation) {
+    double log10 = 0;
+    for (Relation::Element e = 0; e < relation.Elements(); ++e)
+        log10 += Log10Factorial(relation.PositionCount(e));
+    CheckDigitsOfLog10(log10);
+}
+
 std::unique_ptr<detail::OrderingSpaceImpl> MakeSpace(const Relation& relation) {
+    if (relation.HasCycle()) return std::make_unique<NoOrderings>(relation);
+    CheckLeastCount(relation);
     if (relation.Size() <= detail::kMostPositionsIn128Bits)
         return std::make_unique<Space<Uint128>>(relation);
     return std::make_unique<Space<mpz_class>>(relation);

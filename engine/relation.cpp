@@ -25,19 +25,6 @@ void GroupBy(std::span<const Item> items, Key key, Value value, Relation::Elemen
 
 }  // namespace
 
-Relation::Relation(std::string characters, std::vector<Element> elementOf, Element elements,
-                   std::span<const ElementPair> pairs)
-    : characters_(std::move(characters)), elements_(elements) {
-    // Pairs of elements without positions are left out.
-    std::vector<char> occupied(elements_, 0);
-    for (const Element e : elementOf) occupied[e] = 1;
-    for (const ElementPair& pair : pairs)
-        if (pair.first < elements_ && pair.second < elements_ && occupied[pair.first] &&
-            occupied[pair.second])
-            pairs_.push_back(pair);
-    Build([&](std::size_t p) { return elementOf[p]; });
-}
-
 void Relation::ElementsOfCharacters(std::string_view characters) {
     if (++assignment_ == 0) {
         stamp_.fill(0);
@@ -55,13 +42,6 @@ void Relation::ElementsOfCharacters(std::string_view characters) {
 }
 
 void Relation::BuildFromCharacters() {
-    Build([&](std::size_t p) {
-        return elementOfCharacter_[static_cast<unsigned char>(characters_[p])];
-    });
-}
-
-template <class ElementOfPosition>
-void Relation::Build(ElementOfPosition elementOf) {
     const std::size_t n = characters_.size();
     const std::size_t groupWords = elements_ + 1;
     if (pairs_.size() > 1) {
@@ -71,35 +51,28 @@ void Relation::Build(ElementOfPosition elementOf) {
     const std::size_t pairCount = pairs_.size();
     rowWords_ = elements_ <= kMostMatrixElements ? (elements_ + 31) / 32 : 0;
 
-    elementOf_ = 0;
-    matrix_ = static_cast<Offset>(n);
+    positionCount_ = 0;
+    matrix_ = static_cast<Offset>(elements_);
     words_.assign(matrix_ + rowWords_ * elements_, 0);
-    std::uint32_t* const elements = At(elementOf_);
-    for (std::size_t p = 0; p < n; ++p) elements[p] = elementOf(p);
+    std::uint32_t* const counts = At(positionCount_);
+    for (std::size_t p = 0; p < n; ++p) ++counts[ElementOf(static_cast<int>(p))];
     if (rowWords_ > 0) {
         std::uint32_t* const matrix = At(matrix_);
         for (const auto& [a, b] : pairs_) matrix[a * rowWords_ + (b >> 5)] |= 1u << (b & 31);
     }
-    positionBegin_ = 0;
-    positions_ = static_cast<Offset>(positionBegin_ + groupWords);
-    successorBegin_ = static_cast<Offset>(positions_ + n);
+    successorBegin_ = 0;
     successors_ = static_cast<Offset>(successorBegin_ + groupWords);
     predecessorBegin_ = static_cast<Offset>(successors_ + pairCount);
     predecessors_ = static_cast<Offset>(predecessorBegin_ + groupWords);
     made_->ready.store(false, std::memory_order_release);
+    made_->positionsReady.store(false, std::memory_order_release);
 }
 
 void Relation::MakeListsOnce() const {
     const std::lock_guard<std::mutex> held(made_->lock);
     if (made_->ready.load(std::memory_order_relaxed)) return;
-    const std::size_t n = characters_.size();
     lists_.assign(predecessors_ + pairs_.size(), 0);
-    const std::span<const Element> elements(At(elementOf_), n);
     std::uint32_t* const lists = lists_.data();
-    // Positions grouped by element, ascending within each.
-    GroupBy(
-        elements, [](Element e) { return e; }, [](std::size_t p) { return p; }, elements_,
-        lists + positionBegin_, lists + positions_);
     // Sorted by (from, to), so both lists come out ascending.
     const std::span<const ElementPair> pairs(pairs_);
     const auto from = [](const ElementPair& pair) { return pair.first; };
@@ -111,6 +84,22 @@ void Relation::MakeListsOnce() const {
         pairs, to, [&](std::size_t i) { return pairs[i].first; }, elements_,
         lists + predecessorBegin_, lists + predecessors_);
     made_->ready.store(true, std::memory_order_release);
+}
+
+void Relation::MakePositionListOnce() const {
+    const std::lock_guard<std::mutex> held(made_->lock);
+    if (made_->positionsReady.load(std::memory_order_relaxed)) return;
+    const std::size_t n = characters_.size();
+    positionLists_.assign(elements_ + 1 + n, 0);
+    // Positions grouped by element, ascending within each.
+    std::uint32_t* const begin = positionLists_.data();
+    std::uint32_t* const positions = begin + elements_ + 1;
+    std::copy_n(At(positionCount_), elements_, begin);
+    std::uint32_t sum = 0;
+    for (Element e = 0; e <= elements_; ++e) sum = begin[e] += sum;
+    for (std::size_t p = n; p-- > 0;)
+        positions[--begin[ElementOf(static_cast<int>(p))]] = static_cast<std::uint32_t>(p);
+    made_->positionsReady.store(true, std::memory_order_release);
 }
 
 bool Relation::SearchedPrecedes(Element a, Element b) const {
@@ -126,12 +115,12 @@ bool Relation::HasCycle() const {
     std::vector<Element> ready;
     Element present = 0;
     for (Element e = 0; e < elements_; ++e) {
-        if (PositionsOf(e).empty()) continue;
+        if (PositionCount(e) == 0) continue;
         ++present;
         for (const Element before : PredecessorsOf(e)) {
             if (before != e) {
                 ++waiting[e];
-            } else if (PositionsOf(e).size() >= 2) {
+            } else if (PositionCount(e) >= 2) {
                 return true;
             }
         }

@@ -30,11 +30,6 @@ public:
 
     // No positions.
     Relation() = default;
-    // Position p spells characters[p] and belongs to elementOf[p], which is
-    // below `elements`; each pair says one element must precede another.
-    // Repeated pairs count once.
-    Relation(std::string characters, std::vector<Element> elementOf, Element elements,
-             std::span<const ElementPair> pairs);
 
     // Makes this the relation of `characters` in which each distinct
     // character is one element and each (x, y) of `pairs` says x must
@@ -65,10 +60,17 @@ public:
     std::string_view Characters() const { return characters_; }
 
     Element Elements() const { return elements_; }
-    Element ElementOf(int p) const { return At(elementOf_)[p]; }
+    Element ElementOf(int p) const {
+        return elementOfCharacter_[static_cast<unsigned char>(characters_[p])];
+    }
+    // How many positions an element has.
+    std::uint32_t PositionCount(Element e) const { return At(positionCount_)[e]; }
     // The positions of an element, ascending.
     std::span<const std::uint32_t> PositionsOf(Element e) const {
-        return Slice(positionBegin_, positions_, e);
+        if (!made_->positionsReady.load(std::memory_order_acquire)) MakePositionListOnce();
+        const std::uint32_t* const begin = positionLists_.data();
+        const std::uint32_t* const positions = begin + elements_ + 1;
+        return {positions + begin[e], positions + begin[e + 1]};
     }
     // The elements `e` must precede, ascending, `e` itself included when it
     // must precede itself; and those that must precede `e`.
@@ -78,9 +80,11 @@ public:
     std::span<const Element> PredecessorsOf(Element e) const {
         return Slice(predecessorBegin_, predecessors_, e);
     }
-    // The lists above are made when first asked for: a handful of positions
-    // searched through is then not kept waiting for them. Several threads
-    // may ask at once.
+    // The lists above are made when first asked for, the positions' apart
+    // from the elements': a handful of positions searched through is then
+    // not kept waiting for them, and a long line whose elements alone are
+    // looked at holds nothing per position but its characters. Several
+    // threads may ask at once.
     bool ElementPrecedes(Element a, Element b) const {
         if (rowWords_ > 0) return At(matrix_)[a * rowWords_ + (b >> 5)] >> (b & 31) & 1;
         return SearchedPrecedes(a, b);
@@ -97,23 +101,22 @@ public:
 private:
     // The characters and an element for each distinct one.
     void ElementsOfCharacters(std::string_view characters);
-    // Everything else, from the characters' elements and pairs_.
+    // Everything else, from the characters' elements and pairs_, each of
+    // two elements that have positions.
     void BuildFromCharacters();
-    // Everything from the positions' elements, elementOf(p), and the pairs
-    // in pairs_, each of two elements that have positions.
-    template <class ElementOfPosition>
-    void Build(ElementOfPosition elementOf);
 
     bool SearchedPrecedes(Element a, Element b) const;
 
-    // The elements' lists, grouped from the positions' elements and pairs_,
-    // by the first thread that asks.
+    // The elements' lists, grouped from pairs_, and the positions by
+    // element, each by the first thread that asks.
     void MakeListsOnce() const;
+    void MakePositionListOnce() const;
 
     // Each kind of list is a stretch of one block of words, at these
     // offsets, so that a small relation costs few allocations: the
-    // positions' elements and the matrix at once, the other lists when
-    // first asked for.
+    // elements' position counts and the matrix at once, the other lists
+    // when first asked for. A position's element is its character's, so
+    // that nothing is kept per position but the character.
     using Offset = std::uint32_t;
     const std::uint32_t* At(Offset offset) const { return words_.data() + offset; }
     std::uint32_t* At(Offset offset) { return words_.data() + offset; }
@@ -126,17 +129,19 @@ private:
     std::string characters_;
     Element elements_ = 0;
     std::vector<std::uint32_t> words_;
-    Offset elementOf_ = 0;  // per position
+    Offset positionCount_ = 0;  // per element
     mutable std::vector<std::uint32_t> lists_;
+    // Per element where its positions start, and one more; then the
+    // positions by element.
+    mutable std::vector<std::uint32_t> positionLists_;
     struct Made {
         std::mutex lock;
         std::atomic<bool> ready{false};
+        std::atomic<bool> positionsReady{false};
     };
     // Kept apart, so that the relation can move; one for the relation's
     // life, however often it is assigned.
     std::unique_ptr<Made> made_ = std::make_unique<Made>();
-    Offset positionBegin_ = 0;     // per element, and one more
-    Offset positions_ = 0;         // by element
     Offset successorBegin_ = 0;    // per element, and one more
     Offset successors_ = 0;        // by element
     Offset predecessorBegin_ = 0;  // per element, and one more
@@ -147,9 +152,9 @@ private:
     Offset matrix_ = 0;
     std::size_t rowWords_ = 0;
     std::vector<ElementPair> pairs_;  // sorted, each once
-    // While characters are assigned: the element of each character seen.
-    // A character's entry holds when its stamp is the assignment's, so that
-    // no assignment clears the table.
+    // The element of each character seen. A character's entry holds when
+    // its stamp is the assignment's, so that no assignment clears the
+    // table.
     std::array<Element, 256> elementOfCharacter_;
     std::array<std::uint32_t, 256> stamp_{};
     std::uint32_t assignment_ = 0;

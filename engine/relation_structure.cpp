@@ -20,7 +20,7 @@ struct ElementGroup {
 
 RelationStructure::RelationStructure(const Relation& relation) : positions_(relation.Size()) {
     const Element elements = relation.Elements();
-    const auto size = [&](Element e) { return relation.PositionsOf(e).size(); };
+    const auto size = [&](Element e) { return relation.PositionCount(e); };
     const auto before = [&](Element a, Element b) { return relation.ElementPrecedes(a, b); };
     // An element is paired when it relates to another position.
     std::vector<char> paired(elements, 0);

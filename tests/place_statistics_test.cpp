@@ -10,6 +10,7 @@
 
 #include "engine/ordering_generator.h"
 #include "engine/relation.h"
+#include "labelled_relation.h"
 #include "line_helpers.h"
 #include "memory_lines.h"
 #include "random_relations.h"
@@ -28,24 +29,14 @@ mpz_class Factorial(unsigned n) {
 // Every ordering of the relation as positions: the same relation with each
 // position spelled by a character of its own, listed.
 std::vector<std::vector<int>> ListedPositions(const Relation& relation) {
-    const int n = relation.Size();
-    std::string labels;
-    std::vector<Relation::Element> elementOf;
-    for (int p = 0; p < n; ++p) {
-        labels += static_cast<char>('A' + p);
-        elementOf.push_back(relation.ElementOf(p));
-    }
-    std::vector<Relation::ElementPair> pairs;
-    for (Relation::Element e = 0; e < relation.Elements(); ++e)
-        for (const Relation::Element after : relation.SuccessorsOf(e)) pairs.emplace_back(e, after);
-    const Relation labelled(labels, elementOf, relation.Elements(), pairs);
+    const Relation labelled = test_support::LabelledByPosition(relation);
     MemoryLines lines;
     ListingBuffers buffers;
     ListOrderings(labelled, 0, lines, buffers);
     std::vector<std::vector<int>> orderings;
     for (const std::string& line : test_support::AllLines(lines)) {
         std::vector<int> ordering;
-        for (const char c : line) ordering.push_back(c - 'A');
+        for (const char c : line) ordering.push_back(test_support::LabelledPosition(c));
         orderings.push_back(ordering);
     }
     return orderings;

@@ -13,6 +13,7 @@
 #include "engine/ordering_generator.h"
 #include "engine/relation.h"
 #include "finding.h"
+#include "labelled_relation.h"
 
 namespace fuzzing {
 
@@ -36,27 +37,9 @@ private:
     std::vector<std::string> lines_;
 };
 
-// The character that spells position p in LabelledByPosition: rising with
-// p, so that words of labels compare as the positions' sequences do.
-inline char PositionLabel(int p) { return static_cast<char>('0' + p); }
-inline int LabelledPosition(char label) { return label - '0'; }
-
-// The same relation with each position spelled by a character of its own
-// (PositionLabel), for up to 200 positions: its orderings are those of
-// `relation`, in the same order, and each word names its positions.
-inline orderings::Relation LabelledByPosition(const orderings::Relation& relation) {
-    std::string labels;
-    std::vector<orderings::Relation::Element> elementOf;
-    for (int p = 0; p < relation.Size(); ++p) {
-        labels += PositionLabel(p);
-        elementOf.push_back(relation.ElementOf(p));
-    }
-    std::vector<orderings::Relation::ElementPair> pairs;
-    for (orderings::Relation::Element e = 0; e < relation.Elements(); ++e)
-        for (const orderings::Relation::Element after : relation.SuccessorsOf(e))
-            pairs.emplace_back(e, after);
-    return orderings::Relation(labels, elementOf, relation.Elements(), pairs);
-}
+using test_support::LabelledByPosition;
+using test_support::LabelledPosition;
+using test_support::PositionLabel;
 
 // Every line ListOrderings writes for the relation.
 inline std::vector<std::string> ListedLines(const orderings::Relation& relation) {
