@@ -47,12 +47,16 @@ bool CanPlaceLast(std::string_view s) {
     return placement.accepted;
 }
 
-void RelationOf(std::string_view variables, Relation& into) {
+namespace {
+
+// Calls enter(x, y) for each pair of letters of `variables` that Precedes
+// holds.
+auto PairsOf(std::string_view variables) {
     // The letters that occur, so that only their cells are read.
     std::uint32_t present = 0;
     for (const char c : variables)
         if (const int i = LetterIndex(c); i >= 0) present |= std::uint32_t{1} << i;
-    into.AssignCharacters(variables, [&](auto enter) {
+    return [present](auto enter) {
         for (std::uint32_t rows = present; rows != 0; rows &= rows - 1) {
             const int a = std::countr_zero(rows);
             for (std::uint32_t columns = present; columns != 0; columns &= columns - 1) {
@@ -60,7 +64,18 @@ void RelationOf(std::string_view variables, Relation& into) {
                 if (Precedes[a][b]) enter(static_cast<char>('a' + a), static_cast<char>('a' + b));
             }
         }
-    });
+    };
+}
+
+}  // namespace
+
+void RelationOf(std::string_view variables, Relation& into) {
+    into.AssignCharacters(variables, PairsOf(variables));
+}
+
+void TakeRelationOf(std::string& variables, Relation& into) {
+    const auto pairs = PairsOf(variables);
+    into.TakeCharacters(variables, pairs);
 }
 
 Relation RelationOf(std::string_view variables) {

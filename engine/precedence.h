@@ -49,5 +49,8 @@ bool CanPlaceLast(std::string_view s);
 Relation RelationOf(std::string_view variables);
 // The same into `into`, reusing the memory it holds.
 void RelationOf(std::string_view variables, Relation& into);
+// The same, taking the characters of `variables` instead of copying them:
+// `variables` is left with the characters `into` held.
+void TakeRelationOf(std::string& variables, Relation& into);
 
 }  // namespace orderings

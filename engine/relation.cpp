@@ -25,14 +25,13 @@ void GroupBy(std::span<const Item> items, Key key, Value value, Relation::Elemen
 
 }  // namespace
 
-void Relation::ElementsOfCharacters(std::string_view characters) {
+void Relation::ElementsOfCharacters() {
     if (++assignment_ == 0) {
         stamp_.fill(0);
         assignment_ = 1;
     }
-    characters_.assign(characters);
     elements_ = 0;
-    for (const char character : characters) {
+    for (const char character : characters_) {
         const auto c = static_cast<unsigned char>(character);
         if (stamp_[c] != assignment_) {
             stamp_[c] = assignment_;

@@ -45,7 +45,23 @@ public:
     // enter(x, y) for each.
     template <class ForEachPair>
     void AssignCharacters(std::string_view characters, ForEachPair forEachPair) {
-        ElementsOfCharacters(characters);
+        characters_.assign(characters);
+        EnterCharacters(forEachPair);
+    }
+    // The same, taking the characters of `characters` instead of copying
+    // them, so that a long line is held once: `characters` is left with
+    // the ones this relation held.
+    template <class ForEachPair>
+    void TakeCharacters(std::string& characters, ForEachPair forEachPair) {
+        characters_.swap(characters);
+        EnterCharacters(forEachPair);
+    }
+
+private:
+    // The elements of characters_ and the pairs forEachPair enters.
+    template <class ForEachPair>
+    void EnterCharacters(ForEachPair forEachPair) {
+        ElementsOfCharacters();
         pairs_.clear();
         forEachPair([this](char x, char y) {
             const Element from = elementOfCharacter_[static_cast<unsigned char>(x)];
@@ -55,6 +71,7 @@ public:
         BuildFromCharacters();
     }
 
+public:
     int Size() const { return static_cast<int>(characters_.size()); }
     // What the positions spell, in order.
     std::string_view Characters() const { return characters_; }
@@ -99,8 +116,8 @@ public:
     bool HasCycle() const;
 
 private:
-    // The characters and an element for each distinct one.
-    void ElementsOfCharacters(std::string_view characters);
+    // An element for each distinct character of characters_.
+    void ElementsOfCharacters();
     // Everything else, from the characters' elements and pairs_, each of
     // two elements that have positions.
     void BuildFromCharacters();

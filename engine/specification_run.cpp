@@ -54,19 +54,23 @@ public:
         line_.append(digits, end);
         return *this;
     }
-    // Adds the line built so far to `log` and starts the next one.
+    // Adds the line built so far to `log` and starts the next one; the
+    // memory of a long line goes with it.
     void AddTo(LogSink& log) {
         log.Add(line_);
         line_.clear();
+        if (line_.capacity() > kKeptCapacity) std::string().swap(line_);
     }
 
 private:
+    static constexpr std::size_t kKeptCapacity = std::size_t{1} << 16;
     std::string line_;
 };
 
 // The run itself; finish(variables, output, line) ends each specification
 // once its pairs are in Precedes: it writes what the specification yields
-// and builds its finishing line, if any, in `line`.
+// and builds its finishing line, if any, in `line`. It may take the
+// variables' characters: they are not read again.
 template <class Finish>
 RunOutcome Run(const LineSource& input, LineSink& output, LogSink& log, Finish finish) {
     const std::size_t lines = input.Count();
@@ -135,8 +139,9 @@ RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink&
 RunOutcome RunSpecifications(const LineSource& input, LineSink& output, LogSink& log,
                              const SpecificationAction& action) {
     Relation relation;  // kept from one specification to the next
-    return Run(input, output, log, [&](std::string_view variables, LineSink& out, LogLine& line) {
-        RelationOf(variables, relation);
+    return Run(input, output, log, [&](std::string& variables, LineSink& out, LogLine& line) {
+        // The variables are not read again: a long line is held once.
+        TakeRelationOf(variables, relation);
         const SpecificationEnd end = action(relation, out);
         switch (end.kind) {
             case SpecificationEnd::Kind::kSteps:
