@@ -13,6 +13,7 @@
 
 #include "engine/number_bound.h"
 #include "engine/ordering_draws.h"
+#include "engine/ordering_generator.h"
 #include "engine/ordering_space.h"
 #include "engine/place_statistics.h"
 
@@ -42,6 +43,44 @@ private:
     ProgressLine* const progress_;
 };
 
+// Reads the lines of a listing for a mode: how many, which come from a
+// place on, and where a word first stands.
+class ListingReader final : public LineSink {
+public:
+    // Lines from 0-based `first` on, at most `limit` of them, go to
+    // `output`; `word`, if any, is looked for.
+    ListingReader(LineSink* output, const mpz_class& first, std::uint64_t limit,
+                  std::string_view word)
+        : output_(output), first_(first), limit_(limit), word_(word) {}
+
+    void Add(std::string_view line) override {
+        if (output_ != nullptr && limit_ > 0 && first_ <= lines_) {
+            output_->Add(line);
+            --limit_;
+        }
+        if (!found_ && line == word_) {
+            found_ = true;
+            place_ = lines_ + 1;
+        }
+        ++lines_;
+    }
+    // Line ends of the reader's own, whatever the output's.
+    std::string_view BlockLineEnd() const override { return "\n"; }
+
+    std::uint64_t Lines() const { return lines_; }
+    // The 1-based place of the word, 0 when no line spells it.
+    std::uint64_t Place() const { return place_; }
+
+private:
+    LineSink* const output_;
+    const mpz_class& first_;
+    std::uint64_t limit_;
+    const std::string_view word_;
+    std::uint64_t lines_ = 0;
+    bool found_ = false;
+    std::uint64_t place_ = 0;
+};
+
 // The orderings of `relation` for a progress line, or -1 where the count is
 // too large to work out: the lines themselves need no count.
 mpz_class CountOrUnknown(const Relation& relation) {
@@ -68,6 +107,9 @@ ModeAction::ModeAction(const Options& options, ProgressLine* progress,
 }
 
 SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& output) {
+    if (FewPositions(relation) && (options_.mode == Mode::kCount || options_.mode == Mode::kSlice ||
+                                   options_.mode == Mode::kRank))
+        return FromTheListing(relation, output);
     switch (options_.mode) {
         case Mode::kList: {
             // The total only when a progress line is drawn: the space costs
@@ -103,6 +145,18 @@ SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& outp
             break;
     }
     return Steps(relation);
+}
+
+SpecificationEnd ModeAction::FromTheListing(const Relation& relation, LineSink& output) {
+    const bool slice = options_.mode == Mode::kSlice;
+    const std::uint64_t limit = options_.limit.value_or(std::numeric_limits<std::uint64_t>::max());
+    ListingReader reader(
+        slice ? &output : nullptr, options_.first, limit,
+        options_.mode == Mode::kRank ? std::string_view(options_.ordering) : std::string_view());
+    const StepCounts steps = ListOrderings(relation, 0, reader, buffers_);
+    if (options_.mode == Mode::kCount) output.Add(std::to_string(reader.Lines()));
+    if (options_.mode == Mode::kRank) output.Add(std::to_string(reader.Place()));
+    return options_.noSteps ? SpecificationEnd::NoSteps() : SpecificationEnd::Counted(steps);
 }
 
 SpecificationEnd ModeAction::Steps(const Relation& relation) const {

@@ -34,6 +34,9 @@ private:
     // How a mode ends its specification: its step counts as a listing
     // gives them, when the tables hold them and they are asked for.
     SpecificationEnd Steps(const Relation& relation) const;
+    // Count, slice or rank of a relation of few positions, read off its
+    // listing, whose search gives the step counts too.
+    SpecificationEnd FromTheListing(const Relation& relation, LineSink& output);
     void Slice(const Relation& relation, LineSink& output);
     void Draw(const Relation& relation, LineSink& output);
     void Statistics(const Relation& relation, LineSink& output);

@@ -36,8 +36,10 @@ bool StepCountsMayTakeLong(const Relation& relation) {
     return relation.Size() > kQuickPositions;
 }
 
+bool FewPositions(const Relation& relation) { return relation.Size() <= kSearchedPositions; }
+
 TabledSteps TabledStepCounts(const Relation& relation) {
-    if (relation.Size() <= kSearchedPositions) return {SearchedSteps(relation), 0};
+    if (FewPositions(relation)) return {SearchedSteps(relation), 0};
     const detail::RelationStructure structure(relation);
     if (const auto steps = detail::CountSteps(structure)) return {steps, 0};
     return {{}, detail::PartBeyondTables(structure)};
@@ -51,7 +53,7 @@ StepCounts StepCountsOf(const Relation& relation) {
 
 StepCounts ListOrderings(const Relation& relation, int placedBefore, LineSink& output,
                          ListingBuffers& buffers) {
-    const bool search = placedBefore > 0 || relation.Size() <= kSearchedPositions;
+    const bool search = placedBefore > 0 || FewPositions(relation);
     StepCounts steps;
     {
         detail::LineBlockWriter out(output, buffers.block);

@@ -43,6 +43,11 @@ struct ListingBuffers {
 StepCounts ListOrderings(const Relation& relation, int placedBefore, LineSink& output,
                          ListingBuffers& buffers);
 
+// Whether the relation has a handful of positions, so few orderings that
+// listing them all, with the step counts in the same search, is quicker
+// than numbering them.
+bool FewPositions(const Relation& relation);
+
 // Appends every ordering of the relation to `output`, as ListOrderings
 // does, without working out any step counts.
 void WriteOrderings(const Relation& relation, LineSink& output, ListingBuffers& buffers);
