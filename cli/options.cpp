@@ -89,7 +89,7 @@ constexpr std::string_view kUsage =
     "  orderings-cli --from 3 in.txt              agbf gabf\n"
     "  orderings-cli --from 2 --limit 2 in.txt    abgf agbf\n"
     "  orderings-cli --rank agbf in.txt           3\n"
-    "  orderings-cli --random 4 --seed 2 in.txt   abfg abfg gabf agbf\n"
+    "  orderings-cli --random 4 --seed 4 in.txt   abfg abfg abgf gabf\n"
     "\n"
     "Exit status: 0 when every specification ran (or the reader of standard\n"
     "output went away, which ends the tool quietly), 1 when an input error\n"

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/exact_numbers.h"
+#include "engine/few_orderings.h"
 #include "engine/line_block_writer.h"
 #include "engine/number_bound.h"
+#include "engine/ordering_generator.h"
 #include "engine/piece_table.h"
 #include "engine/relation_structure.h"
 #include "engine/topological_walk.h"
@@ -73,6 +75,49 @@ public:
     std::vector<int> Path(const mpz_class&) const override { return {}; }
     std::optional<mpz_class> PlaceOf(std::string_view) const override { return std::nullopt; }
     void Draw(RandomBits&, detail::DrawBuffers&, char*) const override {}
+};
+
+// A relation of few positions: its orderings listed, and numbered by their
+// place in the list.
+class FewOrderings final : public detail::OrderingSpaceImpl {
+public:
+    explicit FewOrderings(const Relation& relation)
+        : OrderingSpaceImpl(relation), size_(static_cast<std::size_t>(relation.Size())) {
+        detail::ListFewOrderings(relation, positions_);
+        // No positions: one empty ordering.
+        count_ = size_ == 0 ? 1 : positions_.size() / size_;
+    }
+
+    mpz_class Count() const override { return static_cast<unsigned long>(count_); }
+
+    std::vector<int> Path(const mpz_class& place) const override {
+        const auto at = positions_.begin() + static_cast<std::ptrdiff_t>(place.get_ui() * size_);
+        return {at, at + static_cast<std::ptrdiff_t>(size_)};
+    }
+
+    std::optional<mpz_class> PlaceOf(std::string_view word) const override {
+        if (word.size() != size_) return std::nullopt;
+        for (std::size_t k = 0; k < count_; ++k)
+            if (Spells(k, word)) return mpz_class(static_cast<unsigned long>(k));
+        return std::nullopt;
+    }
+
+    void Draw(RandomBits& random, detail::DrawBuffers&, char* line) const override {
+        const std::size_t k = random.BelowSmall(count_);
+        for (std::size_t i = 0; i < size_; ++i)
+            line[i] = relation_.Characters()[positions_[k * size_ + i]];
+    }
+
+private:
+    bool Spells(std::size_t k, std::string_view word) const {
+        for (std::size_t i = 0; i < size_; ++i)
+            if (relation_.Characters()[positions_[k * size_ + i]] != word[i]) return false;
+        return true;
+    }
+
+    const std::size_t size_;
+    std::vector<std::uint8_t> positions_;  // ordering by ordering
+    std::size_t count_ = 0;
 };
 
 template <class Number>
@@ -340,6 +385,7 @@ void CheckLeastCount(const Relation& relation) {
 
 std::unique_ptr<detail::OrderingSpaceImpl> MakeSpace(const Relation& relation) {
     if (relation.HasCycle()) return std::make_unique<NoOrderings>(relation);
+    if (FewPositions(relation)) return std::make_unique<FewOrderings>(relation);
     CheckLeastCount(relation);
     if (relation.Size() <= detail::kMostPositionsIn128Bits)
         return std::make_unique<Space<Uint128>>(relation);

@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "engine/exact_numbers.h"
+#include "engine/few_orderings.h"
 #include "engine/number_bound.h"
+#include "engine/ordering_generator.h"
 #include "engine/packed_states.h"
 #include "engine/parallel.h"
 #include "engine/piece_table.h"
@@ -434,6 +436,65 @@ std::vector<int> ShortestCycle(const Relation& relation) {
 
 namespace {
 
+// From the orderings' places and precedences: the expected places, their
+// spreads and the pair nearest even.
+void FinishStatistics(PlaceStatistics& stats) {
+    const auto n = static_cast<std::uint32_t>(stats.variables.size());
+    for (std::uint32_t i = 0; i < n; ++i) {
+        mpz_class first = 0;
+        mpz_class second = 0;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            first += stats.places[i][k] * (k + 1);
+            second += stats.places[i][k] * ((k + 1) * (k + 1));
+        }
+        stats.expected.push_back(NearestDouble(first, stats.orderings));
+        stats.spread.push_back(NearestSquareRoot(second * stats.orderings - first * first,
+                                                 stats.orderings * stats.orderings));
+    }
+    // The pair nearest even: the least |2 before - all| strictly inside.
+    mpz_class nearest;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (std::uint32_t j = i + 1; j < n; ++j) {
+            const mpz_class& count = stats.before[i][j];
+            if (stats.variables[i] == stats.variables[j] || count == 0 || count == stats.orderings)
+                continue;
+            const mpz_class distance = abs(2 * count - stats.orderings);
+            if (!stats.balanced || distance < nearest) {
+                stats.balanced = {static_cast<int>(i), static_cast<int>(j)};
+                nearest = distance;
+            }
+        }
+    }
+}
+
+// The statistics of a relation of few positions with orderings, tallied
+// over its listed orderings.
+PlaceStatistics FewStatistics(const Relation& relation) {
+    PlaceStatistics stats;
+    stats.variables = std::string(relation.Characters());
+    const auto n = static_cast<std::size_t>(relation.Size());
+    std::vector<std::uint8_t> listed;
+    detail::ListFewOrderings(relation, listed);
+    std::vector<std::uint32_t> places(n * n, 0);
+    std::vector<std::uint32_t> before(n * n, 0);
+    for (std::size_t at = 0; at < listed.size(); at += n)
+        for (std::size_t k = 0; k < n; ++k) {
+            ++places[listed[at + k] * n + k];
+            for (std::size_t later = k + 1; later < n; ++later)
+                ++before[listed[at + k] * n + listed[at + later]];
+        }
+    stats.orderings = n == 0 ? 1u : static_cast<unsigned long>(listed.size() / n);
+    stats.places.assign(n, std::vector<mpz_class>(n));
+    stats.before.assign(n, std::vector<mpz_class>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            stats.places[i][j] = places[i * n + j];
+            stats.before[i][j] = before[i * n + j];
+        }
+    FinishStatistics(stats);
+    return stats;
+}
+
 // About the digits the statistics of n positions hold: two n by n tables of
 // numbers of up to `digits` each, and the binomials of up to n, whose
 // digits add up to about n^3 / 14.
@@ -445,6 +506,7 @@ PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
     PlaceStatistics stats;
     stats.variables = std::string(relation.Characters());
     const auto n = static_cast<std::uint32_t>(relation.Size());
+    if (FewPositions(relation) && !relation.HasCycle()) return FewStatistics(relation);
     CheckTableDigits(TableDigits(n, 1), relation.Size());
     const detail::RelationStructure structure(relation);
     const detail::SpaceClasses space(structure);
@@ -556,30 +618,8 @@ PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
         stats.places[i] = places[c];
         for (std::uint32_t j = 0; j < n; ++j)
             if (j != i) stats.before[i][j] = before[c][space.classOf[j]];
-        mpz_class first = 0;
-        mpz_class second = 0;
-        for (std::uint32_t k = 0; k < n; ++k) {
-            first += places[c][k] * (k + 1);
-            second += places[c][k] * ((k + 1) * (k + 1));
-        }
-        stats.expected.push_back(NearestDouble(first, stats.orderings));
-        stats.spread.push_back(NearestSquareRoot(second * stats.orderings - first * first,
-                                                 stats.orderings * stats.orderings));
     }
-    // The pair nearest even: the least |2 before - all| strictly inside.
-    mpz_class nearest;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        for (std::uint32_t j = i + 1; j < n; ++j) {
-            const mpz_class& count = stats.before[i][j];
-            if (stats.variables[i] == stats.variables[j] || count == 0 || count == stats.orderings)
-                continue;
-            const mpz_class distance = abs(2 * count - stats.orderings);
-            if (!stats.balanced || distance < nearest) {
-                stats.balanced = {static_cast<int>(i), static_cast<int>(j)};
-                nearest = distance;
-            }
-        }
-    }
+    FinishStatistics(stats);
     return stats;
 }
 
