@@ -363,14 +363,47 @@ bool KeptWhole(const ComponentShape& shape) {
     return std::count(shape.sizes.begin(), shape.sizes.end(), 1) < kLeastLayeredBits;
 }
 
+// The same shape with its largest class as the last digit.
+ComponentShape LargestLast(const ComponentShape& shape) {
+    const auto c = static_cast<int>(shape.sizes.size());
+    std::vector<int> order(c);
+    for (int i = 0; i < c; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return shape.sizes[x] < shape.sizes[y]; });
+    std::vector<int> placeOf(c);
+    for (int i = 0; i < c; ++i) placeOf[order[i]] = i;
+    ComponentShape moved;
+    moved.positions = shape.positions;
+    std::uint64_t stride = 1;
+    for (int i = 0; i < c; ++i) {
+        const int from = order[i];
+        moved.sizes.push_back(shape.sizes[from]);
+        moved.mutual.push_back(shape.mutual[from]);
+        std::uint32_t precedes = 0;
+        for (std::uint32_t rest = shape.precedes[from]; rest != 0; rest &= rest - 1)
+            precedes |= std::uint32_t{1} << placeOf[std::countr_zero(rest)];
+        moved.precedes.push_back(precedes);
+        moved.strides.push_back(stride);
+        stride *= static_cast<std::uint64_t>(shape.sizes[from]) + 1;
+    }
+    return moved;
+}
+
 // The whole table of a component with few classes of one position, state
 // by state: each state's work is a loop over the classes, which is
-// cheapest where the classes are few and large.
-SizeSums FillWholeTable(const ComponentShape& shape) {
+// cheapest where the classes are few and large. A state reads only states
+// with one position fewer, at most the last digit's stride back: with the
+// largest class last, a ring of that many states holds all it reads, so
+// memory does not grow with the largest class (a before b, each written
+// 7,500 times, keeps 8,192 states, not 56 million).
+SizeSums FillWholeTable(const ComponentShape& given) {
+    const ComponentShape shape = LargestLast(given);
     const std::size_t states = StatesUpTo(shape, kMostWholeStates);
     const auto c = static_cast<int>(shape.sizes.size());
     const WrappingBinomials choose(shape.positions);
-    HugeBuffer<SetCounts> table(states);
+    const std::size_t ring = std::bit_ceil(static_cast<std::size_t>(shape.strides.back()) + 1);
+    const std::size_t mask = ring - 1;
+    HugeBuffer<SetCounts> table(std::min(states, ring));
     SizeSums sums(shape.positions);
     std::vector<int> held(c, 0);  // k_i of the current state
     ClassMask present = 0;        // classes with k_i >= 1
@@ -396,7 +429,7 @@ SizeSums FillWholeTable(const ComponentShape& shape) {
         for (int i = 0; i < c; ++i) {
             const bool blocked = (shape.precedes[i] & present) != 0;
             if (held[i] > 0 && !blocked && (!shape.mutual[i] || held[i] == 1)) {
-                const SetCounts& before = table[state - shape.strides[i]];
+                const SetCounts& before = table[(state - shape.strides[i]) & mask];
                 prefixes += static_cast<Count>(held[i]) * before.prefixes;
                 lookups += static_cast<Count>(held[i]) * before.lookups;
             }
@@ -405,7 +438,7 @@ SizeSums FillWholeTable(const ComponentShape& shape) {
             sets *= choose(shape.sizes[i], held[i]);
         }
         if (state > 0) lookups += prefixes * (candidates + 1 - static_cast<Count>(placed));
-        table[state] = {prefixes, lookups};
+        table[state & mask] = {prefixes, lookups};
         sums.prefixes[placed] += sets * prefixes;
         sums.lookups[placed] += sets * lookups;
         sums.conflicts[placed] +=
