@@ -3,7 +3,7 @@
 namespace orderings::detail {
 
 PrefixPositions::PrefixPositions(const Relation& relation, const char* letters,
-                                 PrefixBuffers& buffers)
+                                 PrefixBuffers& buffers, bool compact)
     : relation_(relation),
       letters_(letters),
       taken_(buffers.taken),
@@ -14,7 +14,8 @@ PrefixPositions::PrefixPositions(const Relation& relation, const char* letters,
     elementOfLetter_.fill(kUnseen);
     const std::string_view characters = relation.Characters();
     const int n = relation.Size();
-    for (int p = 0; p < n; ++p) {
+    byLetter_ = compact;
+    for (int p = 0; p < n && compact; ++p) {
         const Relation::Element e = relation.ElementOf(p);
         Relation::Element& known = elementOfLetter_[static_cast<unsigned char>(characters[p])];
         if (known == e) continue;

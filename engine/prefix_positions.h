@@ -26,8 +26,10 @@ class PrefixPositions {
 public:
     // For a walk over `relation` that has written the letter of the position
     // it places at depth d in letters[d] before Push(d, ...), and keeps it
-    // there until Pop(d).
-    PrefixPositions(const Relation& relation, const char* letters, PrefixBuffers& buffers);
+    // there until Pop(d). Kept as counts when `compact`, else a number per
+    // depth, which costs less time for few positions.
+    PrefixPositions(const Relation& relation, const char* letters, PrefixBuffers& buffers,
+                    bool compact);
 
     // Position p, of element e, is placed at `depth`, one deeper than the
     // last.
@@ -82,8 +84,9 @@ public:
 private:
     const Relation& relation_;
     const char* const letters_;
-    // Whether each letter belongs to one element, as in a relation made
-    // from characters; if not, every position is kept.
+    // Whether counts are kept: each letter belongs to one element, as in a
+    // relation made from characters, and the prefix is to be compact; if
+    // not, every position is kept.
     bool byLetter_ = true;
     std::array<Relation::Element, 256> elementOfLetter_{};
     std::vector<std::uint32_t>& taken_;

@@ -20,9 +20,9 @@ public:
     // Nothing placed. `waiting` is storage kept by the caller from one use
     // to the next.
     ReadyPositions(const Relation& relation, std::vector<std::uint32_t>& waiting)
-        : relation_(relation),
+        : ready_(relation.Size()),
+          relation_(relation),
           waiting_(waiting),
-          ready_(relation.Size()),
           left_(Set::Full(relation.Size())) {
         Start();
     }
@@ -107,9 +107,11 @@ private:
         }
     }
 
+    // The two sets apart: side by side, the compiler may update both in one
+    // wide store, which the next reads of either then wait on.
+    Set ready_;
     const Relation& relation_;
     std::vector<std::uint32_t>& waiting_;  // per element, positions before it not placed
-    Set ready_;
     Set left_;
 };
 

@@ -137,10 +137,8 @@ void TailCache::KeyOf(std::span<const int> left, std::uint64_t* key) const {
     }
 }
 
-TailCache::Tail TailCache::Find(std::span<const int> left) {
-    std::array<std::uint64_t, (kMostTailPositions + 1) / 2> words{};
-    const std::uint64_t* const key = words.data();
-    KeyOf(left, words.data());
+template <class LeftOf>
+TailCache::Tail TailCache::FindKey(const std::uint64_t* key, LeftOf leftOf) {
     std::uint64_t hash = key[0];
     for (std::size_t i = 1; i < keyWords_; ++i) hash = hash * kGoldenRatio64 ^ key[i];
     const std::size_t slot = FibonacciSlot(hash, std::countr_zero(plan_.slots));
@@ -149,9 +147,25 @@ TailCache::Tail TailCache::Find(std::span<const int> left) {
     const std::size_t keyBytes = keyWords_ * sizeof(std::uint64_t);
     if (count == 0 || std::memcmp(held, key, keyBytes) != 0) {
         std::memcpy(held, key, keyBytes);
-        count = Fill(slot, left);
+        std::array<int, kMostTailPositions> positions{};
+        count = Fill(slot, leftOf(positions));
     }
     return {count, count == kOversize ? nullptr : RecordsOf(slot)};
+}
+
+TailCache::Tail TailCache::Find(std::span<const int> left) {
+    std::array<std::uint64_t, (kMostTailPositions + 1) / 2> key{};
+    KeyOf(left, key.data());
+    return FindKey(key.data(), [left](std::array<int, kMostTailPositions>&) { return left; });
+}
+
+TailCache::Tail TailCache::Find(std::uint64_t left) {
+    return FindKey(&left, [left](std::array<int, kMostTailPositions>& positions) {
+        std::size_t size = 0;
+        for (std::uint64_t bits = left; bits != 0; bits &= bits - 1)
+            positions[size++] = std::countr_zero(bits);
+        return std::span<const int>(positions.data(), size);
+    });
 }
 
 char* TailCache::RoomFor(std::size_t slot, std::size_t count) {

@@ -99,12 +99,19 @@ public:
         const char* records = nullptr;
     };
     Tail Find(std::span<const int> left);
+    // The same for a relation of at most 64 positions, with the positions
+    // left as bits: nothing to gather unless the tail is new.
+    Tail Find(std::uint64_t left);
 
 private:
     void Empty();
     // A set of positions left as a key of keyWords_ words: up to 64
     // positions a word of bits, beyond them the positions, two to a word.
     void KeyOf(std::span<const int> left, std::uint64_t* key) const;
+    // The slot of `key`, filled from leftOf(positions) on a miss, which
+    // writes the positions left into `positions` and returns them.
+    template <class LeftOf>
+    Tail FindKey(const std::uint64_t* key, LeftOf leftOf);
     char* RecordsOf(std::size_t slot) const { return store_.records.get() + store_.roomAt[slot]; }
     char* RoomFor(std::size_t slot, std::size_t count);
     std::uint32_t Fill(std::size_t slot, std::span<const int> left);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/position_set.h"
 #include "engine/prefix_positions.h"
@@ -71,7 +72,10 @@ public:
           ready_(relation, buffers.waiting),
           store_(buffers.tails),
           line_(buffers.line),
-          prefix_(relation, PreparedLine(buffers.line, n_), buffers.prefix) {}
+          // Counts beyond a word of positions, where a number per depth
+          // would be large; within one, the numbers cost less time.
+          prefix_(relation, PreparedLine(buffers.line, n_), buffers.prefix,
+                  std::is_same_v<Set, WideSet>) {}
 
     // Writes the orderings from the one whose positions are `start` on (all
     // when `start` is empty), at most `limit` lines.
@@ -193,8 +197,13 @@ private:
     // Writes every line below the current prefix from the cached orders of
     // the positions left; false when they have too many orders to cache.
     bool TryTail(int depth) {
-        std::array<int, kMostLocalPositions> left{};
-        const TailCache::Tail tail = tails_->Find(LeftPositions(left));
+        TailCache::Tail tail;
+        if constexpr (std::is_same_v<Set, NarrowSet>) {
+            tail = tails_->Find(ready_.Left().WordFrom(0));
+        } else {
+            std::array<int, kMostLocalPositions> left{};
+            tail = tails_->Find(LeftPositions(left));
+        }
         if (tail.count == TailCache::kOversize) return false;
         Emit(tail, depth, 0);
         return true;

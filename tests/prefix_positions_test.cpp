@@ -18,6 +18,7 @@ namespace {
 struct PrefixCase {
     std::string name;
     std::function<Relation()> make;
+    bool compact = true;
 };
 
 class Prefix : public testing::TestWithParam<PrefixCase> {};
@@ -27,13 +28,14 @@ TEST_P(Prefix, GivesBackEachDepthsPosition) {
     const int n = relation.Size();
     std::vector<char> letters(n);
     PrefixBuffers buffers;
-    PrefixPositions prefix(relation, letters.data(), buffers);
+    PrefixPositions prefix(relation, letters.data(), buffers, GetParam().compact);
     std::mt19937 random(3);
     std::vector<int> stack;
     std::vector<char> placed(n, 0);
     // Down and up at random, down mostly by the first free position.
     for (int round = 0; round < 400; ++round) {
-        const bool down = stack.empty() || (static_cast<int>(stack.size()) < n && random() % 3 != 0);
+        const bool down =
+            stack.empty() || (static_cast<int>(stack.size()) < n && random() % 3 != 0);
         if (down) {
             std::vector<int> free;
             for (int p = 0; p < n; ++p)
@@ -64,7 +66,7 @@ TEST_P(Prefix, GivesBackAFirstDescent) {
     std::vector<char> letters(relation.Size());
     for (int p = 0; p < n; ++p) letters[p] = relation.Characters()[p];
     PrefixBuffers buffers;
-    PrefixPositions prefix(relation, letters.data(), buffers);
+    PrefixPositions prefix(relation, letters.data(), buffers, GetParam().compact);
     const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
     prefix.PushFirst(0, 0, all);
     for (int depth = n; depth-- > 0;) ASSERT_EQ(prefix.Pop(depth), depth);
@@ -77,11 +79,14 @@ Relation LetterPerElementMissing() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Prefix,
-    testing::Values(
-        PrefixCase{"OneLetter", [] { return test_support::MakeRelation(std::string(90, 'a'), ""); }},
-        PrefixCase{"SeveralLetters",
-                   [] { return test_support::MakeRelation("abacabadcab;;a1babcc", ""); }},
-        PrefixCase{"LettersThatDoNotTellElements", LetterPerElementMissing}),
+    testing::Values(PrefixCase{"OneLetter",
+                               [] { return test_support::MakeRelation(std::string(90, 'a'), ""); }},
+                    PrefixCase{
+                        "SeveralLetters",
+                        [] { return test_support::MakeRelation("abacabadcab;;a1babcc", ""); }},
+                    PrefixCase{"LettersThatDoNotTellElements", LetterPerElementMissing},
+                    PrefixCase{"NumberPerDepth",
+                               [] { return test_support::MakeRelation("abcabba", ""); }, false}),
     test_support::RowName());
 
 }  // namespace

@@ -133,17 +133,18 @@ std::vector<Relation::ElementPair> ChainWithGaps(Relation::Element elements) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WideWalk,
-    testing::Values(
-        Letters("SeventyOfOneLetter", std::string(70, 'a'), ""),
-        Letters("InterleavedAheadOfB", Times("ab", 60), "ab"),
-        Letters("ChainOfRepeatedLetters", Times("edcba", 30), "abbccdde"),
-        Letters("OthersAroundAChain", std::string(40, '7') + "cab" + std::string(40, ';') + "d",
-                "abbccd"),
-        Letters("ThreeWordsOfTwoLettersAndFree", Times("ba", 96) + "xyz", "ab"),
-        WideCase{"LettersThatDoNotTellElements",
-                 [] { return Labelled(Times("xy", 50), 3, {{0, 1}, {2, 1}}); }},
-        WideCase{"LabelledChainOfOneLetter",
-                 [] { return Labelled(std::string(80, 'q'), 32, ChainWithGaps(32)); }}),
+    testing::Values(Letters("SeventyOfOneLetter", std::string(70, 'a'), ""),
+                    Letters("InterleavedAheadOfB", Times("ab", 60), "ab"),
+                    Letters("ChainOfRepeatedLetters", Times("edcba", 30), "abbccdde"),
+                    Letters("OthersAroundAChain",
+                            std::string(40, '7') + "cab" + std::string(40, ';') + "d", "abbccd"),
+                    Letters("ThreeWordsOfTwoLettersAndFree", Times("ba", 96) + "xyz", "ab"),
+                    WideCase{"LettersThatDoNotTellElements",
+                             [] {
+                                 return Labelled(Times("xy", 50), 3, {{0, 1}, {2, 1}});
+                             }},
+                    WideCase{"LabelledChainOfOneLetter",
+                             [] { return Labelled(std::string(80, 'q'), 32, ChainWithGaps(32)); }}),
     test_support::RowName());
 
 // Random relations of 65 to 300 positions over a few letters.
