@@ -22,13 +22,7 @@ trap 'rm -rf "$WORK"' EXIT
 
 # repeat PIECE TIMES PAIRS FILE
 repeat() {
-  awk -v piece="$1" -v times="$2" -v pairs="$3" 'BEGIN {
-    line = piece; have = 1
-    while (have * 2 <= times) { line = line line; have *= 2 }
-    rest = ""
-    for (left = times - have; left > 0; left--) rest = rest piece
-    printf "%s%s\n%s\n", line, rest, pairs
-  }' >"$4"
+  { { yes "$1" || true; } | head -n "$2" | tr -d '\n'; printf '\n%s\n' "$3"; } >"$4"
 }
 
 cases=()
