@@ -25,18 +25,16 @@ trap 'rm -rf "$WORK"' EXIT
 # shellcheck source=timing.sh
 . "$(dirname "$0")/timing.sh"
 
-repeat() { head -c "$2" </dev/zero | tr '\0' "$1"; }
-line() { # NAME TEXT COUNT PAIRS
-  { repeat "$2" "$3"; printf '\n%s\n' "$4"; } >"$WORK/$1.txt"
+# repeat PIECE TIMES PAIRS FILE
+repeat() {
+  { { yes "$1" || true; } | head -n "$2" | tr -d '\n'; printf '\n%s\n' "$3"; } >"$4"
 }
-line a20k a 20000 ''
-line a50k a 50000 ''
-line a100k a 100000 ''
-line a10m a 10000000 ''
-for n in 7500 15000 50000; do
-  { for i in $(seq "$n"); do printf ab; done; printf '\na b\n'; } >"$WORK/ab$n.txt"
-done
-for i in $(seq 1000000); do printf 'ab\nab\n'; done >"$WORK/tiny.txt"
+repeat a 20000 "" "$WORK/a20k.txt"
+repeat a 50000 "" "$WORK/a50k.txt"
+repeat a 100000 "" "$WORK/a100k.txt"
+repeat a 10000000 "" "$WORK/a10m.txt"
+for n in 7500 15000 50000; do repeat ab "$n" "a b" "$WORK/ab$n.txt"; done
+{ yes ab || true; } | head -n 2000000 >"$WORK/tiny.txt"
 
 case_() { # NAME ARGS...
   local name=$1

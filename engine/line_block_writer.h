@@ -50,6 +50,14 @@ public:
 
     std::string_view LineEnd() const { return lineEnd_; }
 
+    // Hands `lines` (whole lines, each followed by LineEnd()) to the sink
+    // after the pending ones, without copying them: for lines too long to
+    // gather into blocks.
+    void WriteLines(std::string_view lines) {
+        Flush();
+        sink_.AddLines(lines);
+    }
+
     // Hands the pending lines to the sink. Not done by the destructor: a
     // sink may throw, and lines of an abandoned walk are dropped.
     void Flush() {

@@ -2,9 +2,12 @@
 // positions (NarrowSet), as many as needed beyond (WideSet).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace orderings::detail {
@@ -14,6 +17,12 @@ public:
     static constexpr int kMaxPositions = 64;
 
     explicit NarrowSet(int /*positions*/) {}
+    // All of `positions` positions.
+    static NarrowSet Full(int positions) {
+        NarrowSet set(positions);
+        set.bits_ = positions == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << positions) - 1;
+        return set;
+    }
     void Set(int p) { bits_ |= Bit(p); }
     void Reset(int p) { bits_ &= ~Bit(p); }
     bool Has(int p) const { return bits_ >> p & 1; }
@@ -22,36 +31,160 @@ public:
         const std::uint64_t rest = p >= 64 ? 0 : bits_ & (~std::uint64_t{0} << p);
         return rest == 0 ? -1 : std::countr_zero(rest);
     }
-    const std::uint64_t* Words() const { return &bits_; }
-    std::size_t WordCount() const { return 1; }
+    // The members in p's word from p on, as bits of that word.
+    std::uint64_t WordFrom(int p) const { return bits_ & (~std::uint64_t{0} << p); }
+    // Takes the members `bits` of p's word out.
+    void ResetBits(int /*p*/, std::uint64_t bits) { bits_ &= ~bits; }
+    // Adds or takes out each of `positions`, ascending.
+    void SetEach(std::span<const std::uint32_t> positions) {
+        for (const std::uint32_t p : positions) bits_ |= Bit(static_cast<int>(p));
+    }
+    void ResetEach(std::span<const std::uint32_t> positions) {
+        for (const std::uint32_t p : positions) bits_ &= ~Bit(static_cast<int>(p));
+    }
 
 private:
     static std::uint64_t Bit(int p) { return std::uint64_t{1} << p; }
     std::uint64_t bits_ = 0;
 };
 
+// A bit per position, and above them a bit per word that is not empty, and
+// so on up to one word: finding the next member costs a few words however
+// long the run of empty ones before it, so that a walk over many positions
+// never scans them. Memory is about a bit per position.
 class WideSet {
 public:
-    explicit WideSet(int positions) : words_((static_cast<std::size_t>(positions) + 63) / 64, 0) {}
-    void Set(int p) { words_[p >> 6] |= Bit(p); }
-    void Reset(int p) { words_[p >> 6] &= ~Bit(p); }
-    bool Has(int p) const { return words_[p >> 6] >> (p & 63) & 1; }
-    int FirstFrom(int p) const {
-        std::size_t word = static_cast<std::size_t>(p) >> 6;
-        if (word >= words_.size()) return -1;
-        std::uint64_t rest = words_[word] & (~std::uint64_t{0} << (p & 63));
-        while (rest == 0) {
-            if (++word == words_.size()) return -1;
-            rest = words_[word];
-        }
-        return static_cast<int>(word * 64) + std::countr_zero(rest);
+    explicit WideSet(int positions) {
+        std::size_t count = static_cast<std::size_t>(positions);
+        std::size_t total = 0;
+        do {
+            count = (count + 63) / 64;
+            begin_[levels_] = total;
+            words_[levels_] = count;
+            total += count;
+            ++levels_;
+        } while (count > 1);
+        bits_.assign(total, 0);
     }
-    const std::uint64_t* Words() const { return words_.data(); }
-    std::size_t WordCount() const { return words_.size(); }
+    static WideSet Full(int positions) {
+        WideSet set(positions);
+        std::size_t count = static_cast<std::size_t>(positions);
+        for (int level = 0; level < set.levels_; ++level) {
+            std::uint64_t* const words = set.bits_.data() + set.begin_[level];
+            for (std::size_t w = 0; w < count / 64; ++w) words[w] = ~std::uint64_t{0};
+            if (count % 64 != 0) words[count / 64] = (std::uint64_t{1} << (count % 64)) - 1;
+            count = set.words_[level];
+        }
+        return set;
+    }
+
+    void Set(int p) { SetFrom(0, static_cast<std::size_t>(p)); }
+    void Reset(int p) { ResetFrom(0, static_cast<std::size_t>(p)); }
+    bool Has(int p) const { return bits_[static_cast<std::size_t>(p) >> 6] >> (p & 63) & 1; }
+    std::uint64_t WordFrom(int p) const {
+        return bits_[static_cast<std::size_t>(p) >> 6] & (~std::uint64_t{0} << (p & 63));
+    }
+    void ResetBits(int p, std::uint64_t bits) {
+        std::uint64_t& word = bits_[static_cast<std::size_t>(p) >> 6];
+        word &= ~bits;
+        if (word == 0) ResetFrom(1, static_cast<std::size_t>(p) >> 6);
+    }
+    // A word at a time, each word's bits gathered first; a stretch of
+    // positions side by side as whole words.
+    void SetEach(std::span<const std::uint32_t> positions) {
+        if (positions.empty()) return;
+        if (positions.back() - positions.front() + 1 == positions.size()) {
+            SetStretch(0, positions.front(), positions.back() + std::size_t{1});
+            return;
+        }
+        ForEachWord(positions, [this](std::size_t w, std::uint64_t bits) {
+            const bool wasEmpty = bits_[w] == 0;
+            bits_[w] |= bits;
+            if (wasEmpty) SetFrom(1, w);
+        });
+    }
+    void ResetEach(std::span<const std::uint32_t> positions) {
+        ForEachWord(positions, [this](std::size_t w, std::uint64_t bits) {
+            bits_[w] &= ~bits;
+            if (bits_[w] == 0) ResetFrom(1, w);
+        });
+    }
+    int FirstFrom(int p) const {
+        auto at = static_cast<std::size_t>(p);
+        int level = 0;
+        // Up to the first level with a member at or after `at`...
+        for (;; ++level) {
+            if (level == levels_) return -1;
+            const std::size_t w = at >> 6;
+            if (w >= words_[level]) return -1;
+            const std::uint64_t rest = Word(level, w) & (~std::uint64_t{0} << (at & 63));
+            if (rest != 0) {
+                at = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+                break;
+            }
+            at = w + 1;
+        }
+        // ...and down through the first member of each word below.
+        while (level-- > 0)
+            at = at * 64 + static_cast<std::size_t>(std::countr_zero(Word(level, at)));
+        return static_cast<int>(at);
+    }
 
 private:
-    static std::uint64_t Bit(int p) { return std::uint64_t{1} << (p & 63); }
-    std::vector<std::uint64_t> words_;
+    // Bit `at` of `level` and what it means above.
+    void SetFrom(int level, std::size_t at) {
+        for (; level < levels_; ++level, at >>= 6) {
+            std::uint64_t& word = Word(level, at >> 6);
+            const bool wasEmpty = word == 0;
+            word |= Bit(at);
+            if (!wasEmpty) return;
+        }
+    }
+    void ResetFrom(int level, std::size_t at) {
+        for (; level < levels_; ++level, at >>= 6) {
+            std::uint64_t& word = Word(level, at >> 6);
+            word &= ~Bit(at);
+            if (word != 0) return;
+        }
+    }
+
+    // Bits [from, to) of `level` and what they mean above.
+    void SetStretch(int level, std::size_t from, std::size_t to) {
+        for (; level < levels_ && from < to; ++level) {
+            for (std::size_t at = from; at < to;) {
+                const std::size_t w = at >> 6;
+                const std::size_t end = std::min(to, (w + 1) * 64);
+                const std::uint64_t ones =
+                    end - at == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (end - at)) - 1);
+                Word(level, w) |= ones << (at & 63);
+                at = end;
+            }
+            from >>= 6;
+            to = ((to - 1) >> 6) + 1;
+        }
+    }
+
+    // Calls apply(word, bits) for each word of `positions` (ascending).
+    template <class Apply>
+    static void ForEachWord(std::span<const std::uint32_t> positions, Apply apply) {
+        for (std::size_t i = 0; i < positions.size();) {
+            const std::size_t w = positions[i] >> 6;
+            std::uint64_t bits = 0;
+            for (; i < positions.size() && positions[i] >> 6 == w; ++i) bits |= Bit(positions[i]);
+            apply(w, bits);
+        }
+    }
+
+    // Levels for up to 2^31 positions: 64^6 > 2^31.
+    static constexpr int kMostLevels = 6;
+    static std::uint64_t Bit(std::size_t at) { return std::uint64_t{1} << (at & 63); }
+    std::uint64_t& Word(int level, std::size_t w) { return bits_[begin_[level] + w]; }
+    std::uint64_t Word(int level, std::size_t w) const { return bits_[begin_[level] + w]; }
+
+    std::vector<std::uint64_t> bits_;  // level 0 first
+    std::array<std::size_t, kMostLevels> begin_{};
+    std::array<std::size_t, kMostLevels> words_{};
+    int levels_ = 0;
 };
 
 }  // namespace orderings::detail

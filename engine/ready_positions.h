@@ -3,7 +3,10 @@
 // the count of what each element still waits for.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/relation.h"
@@ -17,25 +20,70 @@ public:
     // Nothing placed. `waiting` is storage kept by the caller from one use
     // to the next.
     ReadyPositions(const Relation& relation, std::vector<std::uint32_t>& waiting)
-        : relation_(relation),
+        : ready_(relation.Size()),
+          relation_(relation),
           waiting_(waiting),
-          ready_(relation.Size()),
-          placed_(relation.Size()) {
+          left_(Set::Full(relation.Size())) {
         Start();
     }
 
     const Set& Ready() const { return ready_; }
-    const Set& Placed() const { return placed_; }
+    // The positions not placed.
+    const Set& Left() const { return left_; }
 
-    // Places the ready position p.
-    void Take(int p) {
-        placed_.Set(p);
+    // Places the ready position p, of element e; returns the smallest
+    // position that became ready, or Size() when none did.
+    int Take(int p, Relation::Element e) {
+        left_.Reset(p);
         ready_.Reset(p);
-        const Relation::Element e = relation_.ElementOf(p);
-        for (const Relation::Element after : relation_.SuccessorsOf(e))
-            if (after != e && --waiting_[after] == 0)
-                for (const std::uint32_t q : relation_.PositionsOf(after))
-                    ready_.Set(static_cast<int>(q));
+        int smallest = relation_.Size();
+        for (const Relation::Element after : relation_.SuccessorsOf(e)) {
+            if (after == e || --waiting_[after] != 0) continue;
+            const std::span<const std::uint32_t> positions = relation_.PositionsOf(after);
+            smallest = std::min(smallest, static_cast<int>(positions.front()));
+            ready_.SetEach(positions);
+        }
+        return smallest;
+    }
+    int Take(int p) { return Take(p, relation_.ElementOf(p)); }
+
+    // Takes the ready positions of p's word of bits from p on, in
+    // ascending order, up to and with the first that makes others ready
+    // and at most `most` of them: what taking the first ready position again
+    // and again does, from a first ready p.
+    struct Run {
+        int base = 0;             // the first position of the word
+        std::uint64_t taken = 0;  // the positions taken, as bits of the word
+        int smallest = 0;         // the smallest that became ready, or Size()
+    };
+    Run TakeRun(int p, int most) {
+        Run run{p & ~63, 0, relation_.Size()};
+        std::uint64_t bits = ready_.WordFrom(p);
+        Relation::Element before = ~Relation::Element{0};
+        std::span<const Relation::Element> successors;
+        while (bits != 0 && most-- > 0) {
+            const std::uint64_t bit = bits & -bits;
+            bits ^= bit;
+            run.taken |= bit;
+            const Relation::Element e = relation_.ElementOf(run.base + std::countr_zero(bit));
+            if (e != before) {
+                successors = relation_.SuccessorsOf(e);
+                before = e;
+            }
+            bool released = false;
+            for (const Relation::Element after : successors) {
+                if (after == e || --waiting_[after] != 0) continue;
+                const std::span<const std::uint32_t> positions = relation_.PositionsOf(after);
+                run.smallest = std::min(run.smallest, static_cast<int>(positions.front()));
+                ready_.SetEach(positions);
+                released = true;
+            }
+            if (released) break;
+        }
+        // None of the positions made ready is among those taken.
+        ready_.ResetBits(p, run.taken);
+        left_.ResetBits(p, run.taken);
+        return run;
     }
 
     // Undoes the latest Take still in force, which placed p.
@@ -43,10 +91,9 @@ public:
         const Relation::Element e = relation_.ElementOf(p);
         for (const Relation::Element after : relation_.SuccessorsOf(e))
             if (after != e && waiting_[after]++ == 0)
-                for (const std::uint32_t q : relation_.PositionsOf(after))
-                    ready_.Reset(static_cast<int>(q));
+                ready_.ResetEach(relation_.PositionsOf(after));
         ready_.Set(p);
-        placed_.Reset(p);
+        left_.Set(p);
     }
 
 private:
@@ -56,16 +103,16 @@ private:
             for (const Relation::Element before : relation_.PredecessorsOf(e))
                 if (before != e)
                     waiting_[e] += static_cast<std::uint32_t>(relation_.PositionsOf(before).size());
-            if (waiting_[e] == 0)
-                for (const std::uint32_t p : relation_.PositionsOf(e))
-                    ready_.Set(static_cast<int>(p));
+            if (waiting_[e] == 0) ready_.SetEach(relation_.PositionsOf(e));
         }
     }
 
+    // The two sets apart: side by side, the compiler may update both in one
+    // wide store, which the next reads of either then wait on.
+    Set ready_;
     const Relation& relation_;
     std::vector<std::uint32_t>& waiting_;  // per element, positions before it not placed
-    Set ready_;
-    Set placed_;
+    Set left_;
 };
 
 }  // namespace orderings::detail

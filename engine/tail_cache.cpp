@@ -23,38 +23,41 @@ constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
 // A pool kept for the next walk up to this size; a larger one is given back.
 constexpr std::size_t kKeptRecordBytes = std::size_t{16} << 20;
 
-// The positions of the lexicographically first ordering, in its order.
+// The first ordering takes the first ready position at every depth.
 template <class Set>
-std::vector<int> FirstOrdering(const Relation& relation) {
+FirstOrderingEnd FirstOrderingEndOf(const Relation& relation) {
     std::vector<std::uint32_t> waiting;
     ReadyPositions<Set> ready(relation, waiting);
-    std::vector<int> order;
-    order.reserve(relation.Size());
-    while (static_cast<int>(order.size()) < relation.Size()) {
+    const int n = relation.Size();
+    const int from = std::max(0, n - kMostLocalPositions);
+    FirstOrderingEnd end;
+    for (int depth = 0; depth < n; ++depth) {
         const int p = ready.Ready().FirstFrom(0);
-        order.push_back(p);
+        if (depth >= from) end.positions[end.size++] = p;
         ready.Take(p);
     }
-    return order;
-}
-
-std::vector<int> FirstOrdering(const Relation& relation) {
-    if (relation.Size() <= NarrowSet::kMaxPositions) return FirstOrdering<NarrowSet>(relation);
-    return FirstOrdering<WideSet>(relation);
+    return end;
 }
 
 }  // namespace
 
-TailPlan PlanTails(const Relation& relation, std::size_t lineEndBytes, std::size_t tailLines) {
+FirstOrderingEnd FirstOrderingEndOf(const Relation& relation) {
+    if (relation.Size() <= NarrowSet::kMaxPositions) return FirstOrderingEndOf<NarrowSet>(relation);
+    return FirstOrderingEndOf<WideSet>(relation);
+}
+
+TailPlan PlanTails(const Relation& relation, const FirstOrderingEnd& firstEnd,
+                   std::size_t lineEndBytes, std::size_t tailLines) {
     const int n = relation.Size();
     const int longest =
-        std::min(n, static_cast<int>(std::min<std::size_t>(kMostTailPositions, 16 - lineEndBytes)));
-    const std::vector<int> first = FirstOrdering(relation);
+        std::min(firstEnd.size,
+                 static_cast<int>(std::min<std::size_t>(kMostTailPositions, 16 - lineEndBytes)));
+    const int* const end = firstEnd.positions.data() + firstEnd.size;
     TailPlan plan;
     plan.lines = tailLines;
     plan.length = 1;
     for (int length = 2; length <= longest; ++length) {
-        const LocalRelation local = LocalRelationOf(relation, first.data() + n - length, length);
+        const LocalRelation local = LocalRelationOf(relation, end - length, length);
         std::size_t orders = 0;
         ForEachOrder(local, [&](const int*) { return ++orders <= tailLines; });
         if (orders > tailLines) break;
@@ -88,12 +91,12 @@ std::size_t PlaceInTail(const Relation& relation, const int* left, int size, con
 }
 
 TailCache::TailCache(TailStore& store, const Relation& relation, std::string_view lineEnd,
-                     std::size_t keyWords, std::size_t tailLines)
+                     const FirstOrderingEnd& firstEnd, std::size_t tailLines)
     : store_(store),
       relation_(relation),
       lineEnd_(lineEnd),
-      keyWords_(keyWords),
-      plan_(PlanTails(relation, lineEnd.size(), tailLines)) {
+      firstEnd_(firstEnd),
+      plan_(PlanTails(relation, firstEnd, lineEnd.size(), tailLines)) {
     Empty();
 }
 
@@ -105,11 +108,12 @@ TailCache::~TailCache() {
 }
 
 void TailCache::Replan(std::size_t tailLines) {
-    plan_ = PlanTails(relation_, lineEnd_.size(), tailLines);
+    plan_ = PlanTails(relation_, firstEnd_, lineEnd_.size(), tailLines);
     Empty();
 }
 
 void TailCache::Empty() {
+    keyWords_ = relation_.Size() <= 64 ? 1 : static_cast<std::size_t>(plan_.length + 1) / 2;
     store_.counts.assign(plan_.slots, 0);
     store_.keys.resize(plan_.slots * keyWords_);
     store_.roomAt.assign(plan_.slots, 0);
@@ -118,18 +122,50 @@ void TailCache::Empty() {
     store_.patterns.clear();
 }
 
-TailCache::Tail TailCache::Find(const std::uint64_t* placed) {
-    std::uint64_t key = placed[0];
-    for (std::size_t i = 1; i < keyWords_; ++i) key = key * kGoldenRatio64 ^ placed[i];
-    const std::size_t slot = FibonacciSlot(key, std::countr_zero(plan_.slots));
+void TailCache::KeyOf(std::span<const int> left, std::uint64_t* key) const {
+    if (relation_.Size() <= 64) {
+        key[0] = 0;
+        for (const int p : left) key[0] |= std::uint64_t{1} << p;
+        return;
+    }
+    // A missing position reads as ~0, which no position is.
+    for (std::size_t i = 0; i < keyWords_; ++i) {
+        const auto at = [&](std::size_t j) {
+            return j < left.size() ? static_cast<std::uint32_t>(left[j]) : ~std::uint32_t{0};
+        };
+        key[i] = std::uint64_t{at(2 * i)} << 32 | at(2 * i + 1);
+    }
+}
+
+template <class LeftOf>
+TailCache::Tail TailCache::FindKey(const std::uint64_t* key, LeftOf leftOf) {
+    std::uint64_t hash = key[0];
+    for (std::size_t i = 1; i < keyWords_; ++i) hash = hash * kGoldenRatio64 ^ key[i];
+    const std::size_t slot = FibonacciSlot(hash, std::countr_zero(plan_.slots));
     std::uint64_t* const held = store_.keys.data() + slot * keyWords_;
     std::uint32_t& count = store_.counts[slot];
     const std::size_t keyBytes = keyWords_ * sizeof(std::uint64_t);
-    if (count == 0 || std::memcmp(held, placed, keyBytes) != 0) {
-        std::memcpy(held, placed, keyBytes);
-        count = Fill(slot, placed);
+    if (count == 0 || std::memcmp(held, key, keyBytes) != 0) {
+        std::memcpy(held, key, keyBytes);
+        std::array<int, kMostTailPositions> positions{};
+        count = Fill(slot, leftOf(positions));
     }
     return {count, count == kOversize ? nullptr : RecordsOf(slot)};
+}
+
+TailCache::Tail TailCache::Find(std::span<const int> left) {
+    std::array<std::uint64_t, (kMostTailPositions + 1) / 2> key{};
+    KeyOf(left, key.data());
+    return FindKey(key.data(), [left](std::array<int, kMostTailPositions>&) { return left; });
+}
+
+TailCache::Tail TailCache::Find(std::uint64_t left) {
+    return FindKey(&left, [left](std::array<int, kMostTailPositions>& positions) {
+        std::size_t size = 0;
+        for (std::uint64_t bits = left; bits != 0; bits &= bits - 1)
+            positions[size++] = std::countr_zero(bits);
+        return std::span<const int>(positions.data(), size);
+    });
 }
 
 char* TailCache::RoomFor(std::size_t slot, std::size_t count) {
@@ -156,11 +192,8 @@ char* TailCache::RoomFor(std::size_t slot, std::size_t count) {
     return RecordsOf(slot);
 }
 
-std::uint32_t TailCache::Fill(std::size_t slot, const std::uint64_t* placed) {
-    std::array<int, kMostTailPositions> left{};
-    int size = 0;
-    for (int p = 0; p < relation_.Size(); ++p)
-        if (!(placed[p >> 6] >> (p & 63) & 1)) left[size++] = p;
+std::uint32_t TailCache::Fill(std::size_t slot, std::span<const int> left) {
+    const auto size = static_cast<int>(left.size());
     const OrderPattern& pattern = PatternOf(LocalRelationOf(relation_, left.data(), size));
     if (pattern.oversize) return kOversize;
     const std::size_t count = pattern.orders.size() / static_cast<std::size_t>(size);

@@ -5,6 +5,7 @@
 // wide ones short ones.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,10 +32,20 @@ struct TailPlan {
     std::size_t slots = 1;        // a power of two
 };
 
+// The last positions of the lexicographically first ordering, in its order:
+// all of them up to kMostLocalPositions, which is as long as a tail gets.
+// For a relation without cycles.
+struct FirstOrderingEnd {
+    int size = 0;
+    std::array<int, kMostLocalPositions> positions{};
+};
+FirstOrderingEnd FirstOrderingEndOf(const Relation& relation);
+
 // How long tails may be, judged from the sets of last positions of the
-// first ordering: the orders of a set only grow as it takes in earlier
-// positions. For a relation without cycles.
-TailPlan PlanTails(const Relation& relation, std::size_t lineEndBytes, std::size_t tailLines);
+// first ordering, which ends in `firstEnd`: the orders of a set only grow
+// as it takes in earlier positions.
+TailPlan PlanTails(const Relation& relation, const FirstOrderingEnd& firstEnd,
+                   std::size_t lineEndBytes, std::size_t tailLines);
 
 // Where the order `rest` of the positions `left` (ascending, `size` of
 // them) stands among their orders.
@@ -54,7 +65,7 @@ struct OrderPattern {
 struct TailStore {
     std::unordered_map<std::string, OrderPattern> patterns;  // by the relation's bytes
     std::vector<std::uint32_t> counts;   // lines of each slot; 0 empty, kOversize too many
-    std::vector<std::uint64_t> keys;     // the placed set each slot holds, as words
+    std::vector<std::uint64_t> keys;     // the positions left each slot holds, as words
     std::vector<std::size_t> roomAt;     // per slot, where its records start in the pool
     std::vector<std::uint32_t> roomFor;  // per slot, how many records its room holds
     std::unique_ptr<char[]> records;     // the pool, not filled before use
@@ -67,9 +78,9 @@ class TailCache {
 public:
     static constexpr std::uint32_t kOversize = ~std::uint32_t{0};
 
-    // `keyWords` words of bits hold a placed set.
+    // For a relation whose first ordering ends in `firstEnd`.
     TailCache(TailStore& store, const Relation& relation, std::string_view lineEnd,
-              std::size_t keyWords, std::size_t tailLines);
+              const FirstOrderingEnd& firstEnd, std::size_t tailLines);
     // Gives back a large pool rather than keeping it for the next walk.
     ~TailCache();
     TailCache(const TailCache&) = delete;
@@ -79,28 +90,39 @@ public:
     // Plans tails of up to `tailLines` lines from here on, emptying the cache.
     void Replan(std::size_t tailLines);
 
-    // The lines of the orders of the positions outside `placed` (every line
-    // one record of Plan().recordBytes), or kOversize when they are more
-    // than a tail may have. Only for fewer than Plan().length + 1 positions
+    // The lines of the orders of the positions `left` (ascending; every
+    // line one record of Plan().recordBytes), or kOversize when they are
+    // more than a tail may have. Only for at most Plan().length positions
     // left.
     struct Tail {
         std::uint32_t count = 0;
         const char* records = nullptr;
     };
-    Tail Find(const std::uint64_t* placed);
+    Tail Find(std::span<const int> left);
+    // The same for a relation of at most 64 positions, with the positions
+    // left as bits: nothing to gather unless the tail is new.
+    Tail Find(std::uint64_t left);
 
 private:
     void Empty();
+    // A set of positions left as a key of keyWords_ words: up to 64
+    // positions a word of bits, beyond them the positions, two to a word.
+    void KeyOf(std::span<const int> left, std::uint64_t* key) const;
+    // The slot of `key`, filled from leftOf(positions) on a miss, which
+    // writes the positions left into `positions` and returns them.
+    template <class LeftOf>
+    Tail FindKey(const std::uint64_t* key, LeftOf leftOf);
     char* RecordsOf(std::size_t slot) const { return store_.records.get() + store_.roomAt[slot]; }
     char* RoomFor(std::size_t slot, std::size_t count);
-    std::uint32_t Fill(std::size_t slot, const std::uint64_t* placed);
+    std::uint32_t Fill(std::size_t slot, std::span<const int> left);
     const OrderPattern& PatternOf(const LocalRelation& local);
 
     TailStore& store_;
     const Relation& relation_;
     const std::string_view lineEnd_;
-    const std::size_t keyWords_;
+    const FirstOrderingEnd firstEnd_;
     TailPlan plan_;
+    std::size_t keyWords_ = 1;
 };
 
 }  // namespace orderings::detail

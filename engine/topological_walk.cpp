@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/position_set.h"
+#include "engine/prefix_positions.h"
 #include "engine/ready_positions.h"
 #include "engine/tail_cache.h"
 
@@ -51,6 +55,10 @@ void EmitAfterPrefix(LineBlockWriter& out, const char* prefix, std::size_t depth
     }
 }
 
+// Lines at least this long go to the sink one by one from the walk's own
+// line, never copied into a block: a writer holds no line of them.
+constexpr std::size_t kDirectLineBytes = LineBlockWriter::kBlockBytes;
+
 template <class Set>
 class Walker {
 public:
@@ -62,14 +70,12 @@ public:
           n_(relation.Size()),
           lineLength_(static_cast<std::size_t>(n_) + out.LineEnd().size()),
           ready_(relation, buffers.waiting),
-          tails_(buffers.tails, relation, out.LineEnd(), ready_.Placed().WordCount(),
-                 kShortTailLines),
-          current_(buffers.current),
-          line_(buffers.line) {
-        current_.resize(n_ + 1);
-        // Room for the widest prefix copy beyond the letters.
-        line_.resize(static_cast<std::size_t>(n_) + 64);
-    }
+          store_(buffers.tails),
+          line_(buffers.line),
+          // Counts beyond a word of positions, where a number per depth
+          // would be large; within one, the numbers cost less time.
+          prefix_(relation, PreparedLine(buffers.line, n_), buffers.prefix,
+                  std::is_same_v<Set, WideSet>) {}
 
     // Writes the orderings from the one whose positions are `start` on (all
     // when `start` is empty), at most `limit` lines.
@@ -77,61 +83,112 @@ public:
         left_ = limit;
         if (left_ == 0) return;
         if (start.empty()) {
-            Walk(0, -1);
+            // Down the first ordering to where a tail may begin, as the walk
+            // goes; the rest of it, taken and given back, plans the tails.
+            // One pass over the positions before the first line.
+            const int top = std::max(0, n_ - kMostLocalPositions);
+            // A word of ready positions at a time.
+            const char* const letters = relation_.Characters().data();
+            char* const line = line_.data();
+            for (int depth = 0, floor = 0; depth < top;) {
+                const auto run = ready_.TakeRun(ready_.Ready().FirstFrom(floor), top - depth);
+                prefix_.PushFirst(depth, run.base, run.taken);
+                const int first = std::countr_zero(run.taken);
+                const std::uint64_t shifted = run.taken >> first;
+                if ((shifted & (shifted + 1)) == 0) {
+                    // Side by side, as when all are ready.
+                    const int count = std::popcount(run.taken);
+                    std::memcpy(line + depth, letters + run.base + first,
+                                static_cast<std::size_t>(count));
+                    depth += count;
+                } else {
+                    for (std::uint64_t bits = run.taken; bits != 0; bits &= bits - 1)
+                        line[depth++] = letters[run.base + std::countr_zero(bits)];
+                }
+                const int last = run.base + 63 - std::countl_zero(run.taken);
+                floor = std::min(last + 1, run.smallest);
+            }
+            FirstOrderingEnd end;
+            for (int depth = top; depth < n_; ++depth) {
+                const int p = ready_.Ready().FirstFrom(0);
+                end.positions[end.size++] = p;
+                ready_.Take(p);
+            }
+            for (int i = end.size; i-- > 0;) ready_.Untake(end.positions[i]);
+            tails_.emplace(store_, relation_, out_.LineEnd(), end, kShortTailLines);
+            Walk(top, -1);
             return;
         }
+        tails_.emplace(store_, relation_, out_.LineEnd(), FirstOrderingEndOf(relation_),
+                       kShortTailLines);
         // Down the path of the first ordering to the tail it ends in.
-        const std::string_view letters = relation_.Characters();
         int depth = 0;
         for (;;) {
-            if (n_ - depth <= tails_.Plan().length) {
-                const TailCache::Tail tail = tails_.Find(ready_.Placed().Words());
+            if (n_ - depth <= tails_->Plan().length) {
+                std::array<int, kMostLocalPositions> left{};
+                const std::span<const int> rest = LeftPositions(left);
+                const TailCache::Tail tail = tails_->Find(rest);
                 if (tail.count != TailCache::kOversize) {
-                    std::array<int, kMostLocalPositions> left{};
-                    const int size = LeftPositions(left);
                     Emit(tail, depth,
-                         PlaceInTail(relation_, left.data(), size, start.data() + depth));
+                         PlaceInTail(relation_, rest.data(), static_cast<int>(rest.size()),
+                                     start.data() + depth));
                     break;
                 }
             }
-            const int p = start[depth];
-            current_[depth] = p;
-            line_[depth] = letters[p];
-            ready_.Take(p);
+            Place(depth, start[depth]);
             ++depth;
         }
         if (depth > 0 && left_ > 0) {
-            const int p = current_[--depth];
+            const int p = prefix_.Pop(--depth);
             ready_.Untake(p);
             Walk(depth, p + 1);
         }
     }
 
 private:
+    // The line at least as long as the letters and the widest prefix copy
+    // or record beyond them.
+    static const char* PreparedLine(std::vector<char>& line, int n) {
+        line.resize(static_cast<std::size_t>(n) + 64);
+        return line.data();
+    }
+
+    // Places the ready position p at `depth`; returns the smallest position
+    // that became ready, or n_ when none did.
+    int Place(int depth, int p) {
+        const Relation::Element e = relation_.ElementOf(p);
+        line_[depth] = relation_.Characters()[p];
+        prefix_.Push(depth, p, e);
+        return ready_.Take(p, e);
+    }
+
     // The walk from the node at `depth`: entering it when `resumeFrom` is
     // -1, else going on with its ready positions from `resumeFrom`.
     void Walk(int depth, int resumeFrom) {
-        const std::string_view letters = relation_.Characters();
+        // No position below `floor` is ready at the node entered: after the
+        // first ready position p was placed, only p + 1 on and what p made
+        // ready can be. A descent then finds each next position at hand.
+        int floor = 0;
         for (;;) {
             int next;
+            bool first = false;
             if (resumeFrom >= 0) {
                 next = ready_.Ready().FirstFrom(resumeFrom);
-            } else if (n_ - depth <= tails_.Plan().length && TryTail(depth)) {
+            } else if (n_ - depth <= tails_->Plan().length && TryTail(depth)) {
                 if (left_ == 0) return;
                 next = -1;
             } else {
-                next = ready_.Ready().FirstFrom(0);
+                next = ready_.Ready().FirstFrom(floor);
+                first = true;
             }
             if (next < 0) {
                 if (depth == 0) return;
-                const int p = current_[--depth];
+                const int p = prefix_.Pop(--depth);
                 ready_.Untake(p);
                 resumeFrom = p + 1;
                 continue;
             }
-            current_[depth] = next;
-            line_[depth] = letters[next];
-            ready_.Take(next);
+            floor = std::min(first ? next + 1 : 0, Place(depth, next));
             ++depth;
             resumeFrom = -1;
         }
@@ -140,7 +197,13 @@ private:
     // Writes every line below the current prefix from the cached orders of
     // the positions left; false when they have too many orders to cache.
     bool TryTail(int depth) {
-        const TailCache::Tail tail = tails_.Find(ready_.Placed().Words());
+        TailCache::Tail tail;
+        if constexpr (std::is_same_v<Set, NarrowSet>) {
+            tail = tails_->Find(ready_.Left().WordFrom(0));
+        } else {
+            std::array<int, kMostLocalPositions> left{};
+            tail = tails_->Find(LeftPositions(left));
+        }
         if (tail.count == TailCache::kOversize) return false;
         Emit(tail, depth, 0);
         return true;
@@ -149,30 +212,44 @@ private:
     // Writes the lines of a tail from its `skip`-th on, within the lines
     // left to write.
     void Emit(const TailCache::Tail& tail, int depth, std::size_t skip) {
-        const std::size_t recordBytes = tails_.Plan().recordBytes;
+        const std::size_t recordBytes = tails_->Plan().recordBytes;
         const std::size_t count = std::min<std::uint64_t>(tail.count - skip, left_);
         left_ -= count;
         const char* const records = tail.records + skip * recordBytes;
         const auto depthBytes = static_cast<std::size_t>(depth);
-        if (recordBytes == 8) {
-            EmitAfterPrefix<8>(out_, line_.data(), depthBytes, records, count, lineLength_);
+        if (lineLength_ >= kDirectLineBytes) {
+            for (std::size_t i = 0; i < count; ++i) {
+                std::memcpy(line_.data() + depthBytes, records + i * recordBytes, recordBytes);
+                out_.WriteLines(std::string_view(line_.data(), lineLength_));
+            }
         } else {
-            EmitAfterPrefix<16>(out_, line_.data(), depthBytes, records, count, lineLength_);
+            // In blocks of about the writer's block, so that it never holds
+            // many long lines at once.
+            const std::size_t chunk = std::max<std::size_t>(1, kDirectLineBytes / lineLength_);
+            for (std::size_t done = 0; done < count; done += chunk) {
+                const std::size_t lines = std::min(chunk, count - done);
+                const char* const from = records + done * recordBytes;
+                if (recordBytes == 8) {
+                    EmitAfterPrefix<8>(out_, line_.data(), depthBytes, from, lines, lineLength_);
+                } else {
+                    EmitAfterPrefix<16>(out_, line_.data(), depthBytes, from, lines, lineLength_);
+                }
+            }
         }
         written_ += count;
-        if (tails_.Plan().lines < kLongTailLines && written_ >= linesBeforeLongTails_) {
+        if (tails_->Plan().lines < kLongTailLines && written_ >= linesBeforeLongTails_) {
             // Any node may list its own tail or go on below, so the walk can
             // take longer tails from here on.
-            tails_.Replan(kLongTailLines);
+            tails_->Replan(kLongTailLines);
         }
     }
 
-    // The positions not placed, ascending.
-    int LeftPositions(std::array<int, kMostLocalPositions>& left) const {
-        int size = 0;
-        for (int p = 0; p < n_; ++p)
-            if (!ready_.Placed().Has(p)) left[size++] = p;
-        return size;
+    // The positions not placed, ascending: at most kMostLocalPositions.
+    std::span<const int> LeftPositions(std::array<int, kMostLocalPositions>& left) const {
+        std::size_t size = 0;
+        for (int p = ready_.Left().FirstFrom(0); p >= 0; p = ready_.Left().FirstFrom(p + 1))
+            left[size++] = p;
+        return {left.data(), size};
     }
 
     const std::uint64_t linesBeforeLongTails_;
@@ -181,11 +258,12 @@ private:
     const int n_;
     const std::size_t lineLength_;
     ReadyPositions<Set> ready_;
-    TailCache tails_;
-    std::vector<int>& current_;  // the positions of the prefix
-    std::vector<char>& line_;    // its letters
-    std::uint64_t left_ = 0;     // lines still to write
-    std::uint64_t written_ = 0;  // lines written
+    TailStore& store_;
+    std::optional<TailCache> tails_;  // planned once the first ordering's end is known
+    std::vector<char>& line_;         // the prefix's letters
+    PrefixPositions prefix_;          // its positions
+    std::uint64_t left_ = 0;          // lines still to write
+    std::uint64_t written_ = 0;       // lines written
 };
 
 }  // namespace

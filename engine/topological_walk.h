@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/line_block_writer.h"
+#include "engine/prefix_positions.h"
 #include "engine/relation.h"
 #include "engine/tail_cache.h"
 
@@ -17,7 +18,7 @@ namespace orderings::detail {
 struct WalkBuffers {
     TailStore tails;
     std::vector<std::uint32_t> waiting;
-    std::vector<int> current;
+    PrefixBuffers prefix;
     std::vector<char> line;
 };
 
@@ -26,8 +27,9 @@ struct WalkBuffers {
 // their characters. These are exactly the full prefixes the backtracking
 // generator accepts, in the order it reaches them. Writes nothing when the
 // relation has a cycle, and one empty line for an empty relation. Any
-// number of positions; the first line comes after work linear in the
-// relation's size.
+// number of positions; the first line comes after one pass over the
+// positions, and the walk keeps about two bits a position beyond its line
+// and the relation.
 void WriteTopologicalOrders(const Relation& relation, LineBlockWriter& out, WalkBuffers& buffers);
 
 // Tails start short and grow longer once this many lines are written.

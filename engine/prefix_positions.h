@@ -1,0 +1,96 @@
+// The positions a walk has placed, depth by depth, kept in far less than a
+// number per depth: the positions of one element relate alike, so a walk
+// mostly takes them in ascending order, and a position taken so (the next
+// of its element) is told by its letter alone. Only the others are kept,
+// with their depth.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/relation.h"
+
+namespace orderings::detail {
+
+// What a prefix keeps from one walk to the next.
+struct PrefixBuffers {
+    std::vector<std::uint32_t> taken;  // per element, how many of its positions are placed
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> others;  // (depth, position)
+    std::vector<int> all;  // every depth's position, where the prefix is not compact
+};
+
+class PrefixPositions {
+public:
+    // For a walk over `relation` that has written the letter of the position
+    // it places at depth d in letters[d] before Push(d, ...), and keeps it
+    // there until Pop(d). Kept as counts when `compact`, else a number per
+    // depth, which costs less time for few positions.
+    PrefixPositions(const Relation& relation, const char* letters, PrefixBuffers& buffers,
+                    bool compact);
+
+    // Position p, of element e, is placed at `depth`, one deeper than the
+    // last.
+    void Push(int depth, int p, Relation::Element e) {
+        if (!byLetter_) {
+            all_[depth] = p;
+            return;
+        }
+        std::uint32_t& taken = taken_[e];
+        if (relation_.PositionsOf(e)[taken] != static_cast<std::uint32_t>(p))
+            others_.emplace_back(depth, p);
+        ++taken;
+    }
+
+    // Positions base + i for each bit i of `bits`, in ascending order, are
+    // placed from `depth` on, each the smallest of its element not placed
+    // with every one before it placed, as on a walk's first descent: they
+    // are counted, not looked up.
+    void PushFirst(int depth, int base, std::uint64_t bits) {
+        if (!byLetter_) {
+            for (; bits != 0; bits &= bits - 1) all_[depth++] = base + std::countr_zero(bits);
+            return;
+        }
+        // Counted by runs of one element.
+        Relation::Element e = relation_.ElementOf(base + std::countr_zero(bits));
+        std::uint32_t run = 0;
+        for (; bits != 0; bits &= bits - 1) {
+            const Relation::Element next = relation_.ElementOf(base + std::countr_zero(bits));
+            if (next != e) {
+                taken_[e] += run;
+                e = next;
+                run = 0;
+            }
+            ++run;
+        }
+        taken_[e] += run;
+    }
+
+    // The position at `depth`, the deepest, which is given up.
+    int Pop(int depth) {
+        if (!byLetter_) return all_[depth];
+        const Relation::Element e = elementOfLetter_[static_cast<unsigned char>(letters_[depth])];
+        const std::uint32_t taken = --taken_[e];
+        if (!others_.empty() && others_.back().first == static_cast<std::uint32_t>(depth)) {
+            const auto p = static_cast<int>(others_.back().second);
+            others_.pop_back();
+            return p;
+        }
+        return static_cast<int>(relation_.PositionsOf(e)[taken]);
+    }
+
+private:
+    const Relation& relation_;
+    const char* const letters_;
+    // Whether counts are kept (the prefix is to be compact); if not, every
+    // position is kept.
+    bool byLetter_ = true;
+    std::array<Relation::Element, 256> elementOfLetter_{};
+    std::vector<std::uint32_t>& taken_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>& others_;
+    std::vector<int>& all_;
+};
+
+}  // namespace orderings::detail

@@ -1,0 +1,125 @@
+// Sets of positions against a plain array of flags: every change, then
+// every member found from every place.
+#include "engine/position_set.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "line_helpers.h"
+
+namespace orderings::detail {
+namespace {
+
+template <class Set>
+void ExpectSame(const Set& set, const std::vector<char>& flags, const std::string& context) {
+    const int n = static_cast<int>(flags.size());
+    // The first flag at or after each place, from the end.
+    int first = -1;
+    ASSERT_EQ(set.FirstFrom(n), -1) << context;
+    for (int p = n; p-- > 0;) {
+        if (flags[p]) first = p;
+        ASSERT_EQ(set.FirstFrom(p), first) << context << ", from " << p;
+        ASSERT_EQ(set.Has(p), flags[p] != 0) << context << ", " << p;
+    }
+}
+
+struct SizeCase {
+    std::string name;
+    int positions;
+};
+
+class PositionSets : public testing::TestWithParam<SizeCase> {};
+
+// Sizes at and across the edges of words and of levels of words.
+TEST_P(PositionSets, AgreeWithFlags) {
+    const int n = GetParam().positions;
+    std::mt19937 random(static_cast<unsigned>(n));
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    WideSet set = WideSet::Full(n);
+    std::vector<char> flags(n, 1);
+    ExpectSame(set, flags, "full");
+    for (int round = 0; round < 60; ++round) {
+        const std::string context = "round " + std::to_string(round);
+        switch (pick(0, 4)) {
+            case 0:
+            case 1: {
+                // Single positions, often many at once, so that words and
+                // the words above them empty and fill again.
+                const bool set1 = pick(0, 1) == 1;
+                const int at = pick(0, n - 1);
+                for (int k = pick(1, 200); k > 0; --k) {
+                    const int p = std::min(n - 1, at + pick(0, 300));
+                    if (set1) {
+                        set.Set(p);
+                    } else {
+                        set.Reset(p);
+                    }
+                    flags[p] = set1;
+                }
+                break;
+            }
+            case 2: {
+                // Ascending positions, spread or side by side.
+                std::vector<std::uint32_t> positions;
+                const int step = pick(1, 3) == 1 ? 1 : pick(1, 200);
+                for (int p = pick(0, n - 1); p < n && positions.size() < 500; p += step)
+                    positions.push_back(static_cast<std::uint32_t>(p));
+                set.SetEach(positions);
+                for (const std::uint32_t p : positions) flags[p] = 1;
+                break;
+            }
+            case 3: {
+                std::vector<std::uint32_t> positions;
+                for (int p = pick(0, n - 1); p < n && positions.size() < 500; p += pick(1, 70))
+                    positions.push_back(static_cast<std::uint32_t>(p));
+                set.ResetEach(positions);
+                for (const std::uint32_t p : positions) flags[p] = 0;
+                break;
+            }
+            case 4: {
+                // Part of one word at once.
+                const int p = pick(0, n - 1);
+                const std::uint64_t bits = set.WordFrom(p) & random();
+                set.ResetBits(p, bits);
+                for (int q = p & ~63; q < n && q < (p & ~63) + 64; ++q)
+                    if (bits >> (q & 63) & 1) flags[q] = 0;
+                break;
+            }
+        }
+        ExpectSame(set, flags, context);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PositionSets,
+                         testing::Values(SizeCase{"OneWord", 64}, SizeCase{"JustPastAWord", 65},
+                                         SizeCase{"TwoLevelsFull", 4096},
+                                         SizeCase{"ThreeLevels", 4097},
+                                         SizeCase{"ThreeLevelsAndABit", 300001}),
+                         test_support::RowName());
+
+TEST(NarrowSet, AgreesWithFlags) {
+    for (const int n : {1, 7, 63, 64}) {
+        NarrowSet set = NarrowSet::Full(n);
+        std::vector<char> flags(n, 1);
+        ExpectSame(set, flags, "full " + std::to_string(n));
+        std::vector<std::uint32_t> odd;
+        for (int p = 1; p < n; p += 2) odd.push_back(static_cast<std::uint32_t>(p));
+        set.ResetEach(odd);
+        for (const std::uint32_t p : odd) flags[p] = 0;
+        ExpectSame(set, flags, "even " + std::to_string(n));
+        set.ResetBits(0, set.WordFrom(n / 2));
+        for (int p = n / 2; p < n; ++p) flags[p] = 0;
+        ExpectSame(set, flags, "lower half " + std::to_string(n));
+        set.SetEach(odd);
+        for (const std::uint32_t p : odd) flags[p] = 1;
+        ExpectSame(set, flags, "odd again " + std::to_string(n));
+    }
+}
+
+}  // namespace
+}  // namespace orderings::detail

@@ -1,0 +1,87 @@
+// The positions of a walk's prefix, kept mostly as counts, against a plain
+// stack: pushed and popped in any order a walk could take them.
+#include "engine/prefix_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "line_helpers.h"
+#include "random_relations.h"
+
+namespace orderings::detail {
+namespace {
+
+struct PrefixCase {
+    std::string name;
+    std::function<Relation()> make;
+    bool compact = true;
+};
+
+class Prefix : public testing::TestWithParam<PrefixCase> {};
+
+TEST_P(Prefix, GivesBackEachDepthsPosition) {
+    const Relation relation = GetParam().make();
+    const int n = relation.Size();
+    std::vector<char> letters(n);
+    PrefixBuffers buffers;
+    PrefixPositions prefix(relation, letters.data(), buffers, GetParam().compact);
+    std::mt19937 random(3);
+    std::vector<int> stack;
+    std::vector<char> placed(n, 0);
+    // Down and up at random, down mostly by the first free position.
+    for (int round = 0; round < 400; ++round) {
+        const bool down =
+            stack.empty() || (static_cast<int>(stack.size()) < n && random() % 3 != 0);
+        if (down) {
+            std::vector<int> free;
+            for (int p = 0; p < n; ++p)
+                if (!placed[p]) free.push_back(p);
+            const int p = random() % 2 == 0 ? free.front() : free[random() % free.size()];
+            const int depth = static_cast<int>(stack.size());
+            letters[depth] = relation.Characters()[p];
+            prefix.Push(depth, p, relation.ElementOf(p));
+            stack.push_back(p);
+            placed[p] = 1;
+        } else {
+            const int depth = static_cast<int>(stack.size()) - 1;
+            ASSERT_EQ(prefix.Pop(depth), stack.back()) << "round " << round;
+            placed[stack.back()] = 0;
+            stack.pop_back();
+        }
+    }
+    while (!stack.empty()) {
+        ASSERT_EQ(prefix.Pop(static_cast<int>(stack.size()) - 1), stack.back());
+        stack.pop_back();
+    }
+}
+
+// The first descent counts a word at a time; popping gives each back.
+TEST_P(Prefix, GivesBackAFirstDescent) {
+    const Relation relation = GetParam().make();
+    const int n = std::min(relation.Size(), 64);
+    std::vector<char> letters(relation.Size());
+    for (int p = 0; p < n; ++p) letters[p] = relation.Characters()[p];
+    PrefixBuffers buffers;
+    PrefixPositions prefix(relation, letters.data(), buffers, GetParam().compact);
+    const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    prefix.PushFirst(0, 0, all);
+    for (int depth = n; depth-- > 0;) ASSERT_EQ(prefix.Pop(depth), depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Prefix,
+    testing::Values(PrefixCase{"OneLetter",
+                               [] { return test_support::MakeRelation(std::string(90, 'a'), ""); }},
+                    PrefixCase{
+                        "SeveralLetters",
+                        [] { return test_support::MakeRelation("abacabadcab;;a1babcc", ""); }},
+                    PrefixCase{"NumberPerDepth",
+                               [] { return test_support::MakeRelation("abcabba", ""); }, false}),
+    test_support::RowName());
+
+}  // namespace
+}  // namespace orderings::detail
