@@ -146,7 +146,10 @@ std::string InputLines::Strings(std::size_t index) const {
     if (index >= count_) return {};
     if (index < cursor_.NextLine()) cursor_.Rewind();
     while (cursor_.NextLine() < index) cursor_.ReadLine(spill_);
-    return std::string(cursor_.ReadLine(spill_));
+    std::string line(cursor_.ReadLine(spill_));
+    // A long line gathered across pieces is not kept twice.
+    if (spill_.capacity() > kKeptSpill) std::string().swap(spill_);
+    return line;
 }
 
 std::unique_ptr<InputLines> OpenInput(const std::string& path) {

@@ -64,6 +64,8 @@ public:
 private:
     const std::unique_ptr<TextSource> pieces_;
     mutable LineCursor cursor_;
+    // A line that spans pieces, gathered; let go past this size.
+    static constexpr std::size_t kKeptSpill = std::size_t{1} << 16;
     mutable std::string spill_;
     const std::size_t count_;
 };

@@ -1,5 +1,7 @@
 #include "engine/number_bound.h"
 
+#include <math.h>
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -37,7 +39,10 @@ void CheckDigits(const mpz_class& value) {
 }
 
 double Log10Factorial(std::uint64_t n) {
-    return std::lgamma(static_cast<double>(n) + 1.0) / std::numbers::ln10;
+    // lgamma_r (POSIX), not lgamma, which sets a global sign: several
+    // threads may ask at once.
+    int sign = 0;
+    return ::lgamma_r(static_cast<double>(n) + 1.0, &sign) / std::numbers::ln10;
 }
 
 void CheckDigitsOfLog10(double log10) {

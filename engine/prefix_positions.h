@@ -39,7 +39,7 @@ public:
             return;
         }
         std::uint32_t& taken = taken_[e];
-        if (relation_.PositionsOf(e)[taken] != static_cast<std::uint32_t>(p))
+        if (relation_.NthPositionOf(e, taken) != static_cast<std::uint32_t>(p))
             others_.emplace_back(depth, p);
         ++taken;
     }
@@ -78,7 +78,7 @@ public:
             others_.pop_back();
             return p;
         }
-        return static_cast<int>(relation_.PositionsOf(e)[taken]);
+        return static_cast<int>(relation_.NthPositionOf(e, taken));
     }
 
 private:

@@ -39,9 +39,8 @@ public:
         int smallest = relation_.Size();
         for (const Relation::Element after : relation_.SuccessorsOf(e)) {
             if (after == e || --waiting_[after] != 0) continue;
-            const std::span<const std::uint32_t> positions = relation_.PositionsOf(after);
-            smallest = std::min(smallest, static_cast<int>(positions.front()));
-            ready_.SetEach(positions);
+            smallest = std::min(smallest, static_cast<int>(relation_.NthPositionOf(after, 0)));
+            SetEachOf(after);
         }
         return smallest;
     }
@@ -73,9 +72,9 @@ public:
             bool released = false;
             for (const Relation::Element after : successors) {
                 if (after == e || --waiting_[after] != 0) continue;
-                const std::span<const std::uint32_t> positions = relation_.PositionsOf(after);
-                run.smallest = std::min(run.smallest, static_cast<int>(positions.front()));
-                ready_.SetEach(positions);
+                run.smallest =
+                    std::min(run.smallest, static_cast<int>(relation_.NthPositionOf(after, 0)));
+                SetEachOf(after);
                 released = true;
             }
             if (released) break;
@@ -91,7 +90,8 @@ public:
         const Relation::Element e = relation_.ElementOf(p);
         for (const Relation::Element after : relation_.SuccessorsOf(e))
             if (after != e && waiting_[after]++ == 0)
-                ready_.ResetEach(relation_.PositionsOf(after));
+                relation_.ForEachPositionsOf(
+                    after, [this](std::span<const std::uint32_t> at) { ready_.ResetEach(at); });
         ready_.Set(p);
         left_.Set(p);
     }
@@ -101,10 +101,15 @@ private:
         waiting_.assign(relation_.Elements(), 0);
         for (Relation::Element e = 0; e < relation_.Elements(); ++e) {
             for (const Relation::Element before : relation_.PredecessorsOf(e))
-                if (before != e)
-                    waiting_[e] += static_cast<std::uint32_t>(relation_.PositionsOf(before).size());
-            if (waiting_[e] == 0) ready_.SetEach(relation_.PositionsOf(e));
+                if (before != e) waiting_[e] += relation_.PositionCount(before);
+            if (waiting_[e] == 0) SetEachOf(e);
         }
+    }
+
+    // Makes every position of element e ready.
+    void SetEachOf(Relation::Element e) {
+        relation_.ForEachPositionsOf(
+            e, [this](std::span<const std::uint32_t> at) { ready_.SetEach(at); });
     }
 
     // The two sets apart: side by side, the compiler may update both in one

@@ -65,6 +65,7 @@ void Relation::BuildFromCharacters() {
     predecessors_ = static_cast<Offset>(predecessorBegin_ + groupWords);
     made_->ready.store(false, std::memory_order_release);
     made_->positionsReady.store(false, std::memory_order_release);
+    made_->samplesReady.store(false, std::memory_order_release);
 }
 
 void Relation::MakeListsOnce() const {
@@ -99,6 +100,46 @@ void Relation::MakePositionListOnce() const {
     for (std::size_t p = n; p-- > 0;)
         positions[--begin[ElementOf(static_cast<int>(p))]] = static_cast<std::uint32_t>(p);
     made_->positionsReady.store(true, std::memory_order_release);
+}
+
+char Relation::CharacterOf(Element e) const {
+    // Characters seen in this assignment have their element's entry.
+    for (int c = 0; c < 256; ++c)
+        if (stamp_[c] == assignment_ && elementOfCharacter_[c] == e) return static_cast<char>(c);
+    return '\0';
+}
+
+void Relation::MakeSamplesOnce() const {
+    const std::lock_guard<std::mutex> held(made_->lock);
+    if (made_->samplesReady.load(std::memory_order_relaxed)) return;
+    const std::uint32_t* const counts = At(positionCount_);
+    std::vector<std::uint32_t> begin(elements_ + 1, 0);
+    for (Element e = 0; e < elements_; ++e)
+        begin[e + 1] = begin[e] + ((counts[e] + (1u << kSampleShift) - 1) >> kSampleShift);
+    samples_.assign(elements_ + 1 + begin[elements_], 0);
+    std::copy(begin.begin(), begin.end(), samples_.begin());
+    std::uint32_t* const kept = samples_.data() + elements_ + 1;
+    std::vector<std::uint32_t> seen(elements_, 0);
+    for (std::size_t p = 0; p < characters_.size(); ++p) {
+        const Element e = ElementOf(static_cast<int>(p));
+        if ((seen[e] & ((1u << kSampleShift) - 1)) == 0)
+            kept[begin[e] + (seen[e] >> kSampleShift)] = static_cast<std::uint32_t>(p);
+        ++seen[e];
+    }
+    made_->samplesReady.store(true, std::memory_order_release);
+}
+
+std::uint32_t Relation::ScannedPositionOf(Element e, std::uint32_t k) const {
+    if (!made_->samplesReady.load(std::memory_order_acquire)) MakeSamplesOnce();
+    const std::uint32_t* const kept = samples_.data() + elements_ + 1;
+    std::uint32_t p = kept[samples_[e] + (k >> kSampleShift)];
+    const char c = characters_[p];
+    const char* const begin = characters_.data();
+    const std::size_t n = characters_.size();
+    for (std::uint32_t rest = k & ((1u << kSampleShift) - 1); rest > 0; --rest)
+        p = static_cast<std::uint32_t>(
+            static_cast<const char*>(std::memchr(begin + p + 1, c, n - p - 1)) - begin);
+    return p;
 }
 
 bool Relation::SearchedPrecedes(Element a, Element b) const {

@@ -9,10 +9,13 @@
 // itself makes its positions precede one another.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -89,6 +92,36 @@ public:
         const std::uint32_t* const positions = begin + elements_ + 1;
         return {positions + begin[e], positions + begin[e + 1]};
     }
+    // Up to this many positions the positions of each element are listed
+    // once asked for (PositionsOf); past it, where a list would cost four
+    // bytes a position, NthPositionOf and ForEachPositionsOf read them off
+    // the characters.
+    static constexpr std::size_t kMostListedPositions = std::size_t{1} << 20;
+    // The k-th position of element e, from 0, ascending (k below
+    // PositionCount(e)).
+    std::uint32_t NthPositionOf(Element e, std::uint32_t k) const {
+        if (characters_.size() <= kMostListedPositions) return PositionsOf(e)[k];
+        return ScannedPositionOf(e, k);
+    }
+    // Calls f(span) with the positions of e, ascending, a stretch at a time.
+    template <class F>
+    void ForEachPositionsOf(Element e, F f) const {
+        if (characters_.size() <= kMostListedPositions) {
+            f(PositionsOf(e));
+            return;
+        }
+        std::array<std::uint32_t, 1024> stretch;
+        std::size_t held = 0;
+        ForEachScannedPosition(e, [&](std::uint32_t p) {
+            stretch[held++] = p;
+            if (held == stretch.size()) {
+                f(std::span<const std::uint32_t>(stretch.data(), held));
+                held = 0;
+            }
+        });
+        if (held > 0) f(std::span<const std::uint32_t>(stretch.data(), held));
+    }
+
     // The elements `e` must precede, ascending, `e` itself included when it
     // must precede itself; and those that must precede `e`.
     std::span<const Element> SuccessorsOf(Element e) const {
@@ -124,6 +157,32 @@ private:
 
     bool SearchedPrecedes(Element a, Element b) const;
 
+    // The character of element e.
+    char CharacterOf(Element e) const;
+    // Calls f(p) for each position of e, ascending, found in the characters.
+    template <class F>
+    void ForEachScannedPosition(Element e, F f) const {
+        const char c = CharacterOf(e);
+        const char* const at = characters_.data();
+        const std::size_t n = characters_.size();
+        // 64 characters to a word of bits, which the compiler compares at
+        // once.
+        for (std::size_t base = 0; base < n; base += 64) {
+            const std::size_t width = std::min<std::size_t>(64, n - base);
+            std::uint64_t bits = 0;
+            for (std::size_t i = 0; i < width; ++i)
+                bits |= static_cast<std::uint64_t>(at[base + i] == c) << i;
+            for (; bits != 0; bits &= bits - 1)
+                f(static_cast<std::uint32_t>(base +
+                                             static_cast<std::size_t>(std::countr_zero(bits))));
+        }
+    }
+    // NthPositionOf past the listed size: from every 64th position of the
+    // element, kept, the characters scanned onwards.
+    std::uint32_t ScannedPositionOf(Element e, std::uint32_t k) const;
+    static constexpr std::uint32_t kSampleShift = 6;
+    void MakeSamplesOnce() const;
+
     // The elements' lists, grouped from pairs_, and the positions by
     // element, each by the first thread that asks.
     void MakeListsOnce() const;
@@ -151,10 +210,14 @@ private:
     // Per element where its positions start, and one more; then the
     // positions by element.
     mutable std::vector<std::uint32_t> positionLists_;
+    // Past kMostListedPositions: per element where its samples start, and
+    // one more; then every 64th position of each element.
+    mutable std::vector<std::uint32_t> samples_;
     struct Made {
         std::mutex lock;
         std::atomic<bool> ready{false};
         std::atomic<bool> positionsReady{false};
+        std::atomic<bool> samplesReady{false};
     };
     // Kept apart, so that the relation can move; one for the relation's
     // life, however often it is assigned.
