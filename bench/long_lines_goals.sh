@@ -25,10 +25,6 @@ trap 'rm -rf "$WORK"' EXIT
 # shellcheck source=timing.sh
 . "$(dirname "$0")/timing.sh"
 
-# repeat PIECE TIMES PAIRS FILE
-repeat() {
-  { { yes "$1" || true; } | head -n "$2" | tr -d '\n'; printf '\n%s\n' "$3"; } >"$4"
-}
 repeat a 20000 "" "$WORK/a20k.txt"
 repeat a 50000 "" "$WORK/a50k.txt"
 repeat a 100000 "" "$WORK/a100k.txt"

@@ -11,7 +11,7 @@
 #   (or: cmake --build --preset release --target long_listing_goals)
 set -euo pipefail
 
-tool=${1:?usage: long_lines_goals.sh TOOL}
+tool=${1:?usage: long_listing_goals.sh TOOL}
 runs=${RUNS:-3}
 largest=${LARGEST:-8}
 
@@ -20,10 +20,6 @@ trap 'rm -rf "$WORK"' EXIT
 # shellcheck source=timing.sh
 . "$(dirname "$0")/timing.sh"
 
-# repeat PIECE TIMES PAIRS FILE
-repeat() {
-  { { yes "$1" || true; } | head -n "$2" | tr -d '\n'; printf '\n%s\n' "$3"; } >"$4"
-}
 
 cases=()
 for power in $(seq 6 "$largest"); do

@@ -2,6 +2,7 @@
 #   timed NAME COMMAND   runs COMMAND under sh, adds "seconds peak_KiB" to NAME's figures
 #   median NAME COLUMN   the median of a column of NAME's figures (1 seconds, 2 KiB)
 #   report NAME          prints NAME's medians
+#   repeat PIECE TIMES PAIRS FILE   a specification of PIECE written TIMES times
 
 # Where the figures of the case NAME go.
 figures() { printf '%s/case-%s' "$WORK" "$(printf %s "$1" | tr -c 'A-Za-z0-9' _)"; }
@@ -20,4 +21,10 @@ report() { printf '%-40s %8s s %10s KiB peak\n' "$1" "$(median "$1" 1)" "$(media
 # ratio TEXT A B: TEXT with the median time of A over that of B.
 ratio() {
   awk -v t="$1" -v a="$(median "$2" 1)" -v b="$(median "$3" 1)" 'BEGIN { printf "%s: %.2f\n", t, a / b }'
+}
+
+# repeat PIECE TIMES PAIRS FILE: the variable line PIECE written TIMES times,
+# then the pair line PAIRS, into FILE; in time linear in its size.
+repeat() {
+  { { yes "$1" || true; } | head -n "$2" | tr -d '\n'; printf '\n%s\n' "$3"; } >"$4"
 }
