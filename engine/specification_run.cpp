@@ -89,7 +89,10 @@ RunOutcome Run(const LineSource& input, LineSink& output, LogSink& log, Finish f
         if (i % 2 == 0) {
             GeneratorSteps = 0;
             ControllerSteps = 0;
-            RemoveSpaces(input.Strings(i), variables);
+            // The line read is the variables once its spaces are out: a
+            // long one is not copied.
+            variables = input.Strings(i);
+            std::erase(variables, ' ');
             (line << "Starting new specification [" << variables << "] with " << variables.size()
                   << " variables.")
                 .AddTo(log);
