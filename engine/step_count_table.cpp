@@ -38,6 +38,21 @@ SizeSums FreeSums(int m) {
     return sums;
 }
 
+// Free positions alone, in one pass and no table: with nothing to
+// interleave, the generator sums each size's prefixes times the positions
+// left to try, and the controller each size's lookups.
+StepCounts FreeSteps(int m) {
+    StepCounts steps;
+    Count orders = 1;  // m! / (m - t)!
+    for (int t = 0; t <= m; ++t) {
+        const auto left = static_cast<Count>(m - t);
+        steps.generator += orders * left;
+        steps.controller += orders * left * static_cast<Count>(t);
+        orders *= left;
+    }
+    return steps;
+}
+
 }  // namespace
 
 int PartBeyondTables(const RelationStructure& structure, std::size_t maxStates) {
@@ -50,6 +65,7 @@ int PartBeyondTables(const RelationStructure& structure, std::size_t maxStates) 
 
 std::optional<StepCounts> CountSteps(const RelationStructure& structure, std::size_t maxStates) {
     if (PartBeyondTables(structure, maxStates) != 0) return std::nullopt;
+    if (structure.Components().empty()) return FreeSteps(structure.FreeCount());
     const int n = structure.Positions();
     const WrappingBinomials choose(n);
     std::vector<SizeSums> parts;
