@@ -15,9 +15,9 @@ SpaceClasses::SpaceClasses(const RelationStructure& structure) {
     classOf.assign(structure.Positions(), classes);  // free unless in a class
     for (int c = 0; c < classes; ++c) {
         const PositionClass& positionClass = structure.Classes()[c];
-        positions.push_back(positionClass.positions);
-        mutual.push_back(positionClass.mutual && positionClass.positions.size() >= 2);
-        for (const int p : positionClass.positions) classOf[p] = c;
+        positions.push_back(structure.PositionsOf(c));
+        mutual.push_back(positionClass.mutual && positionClass.size >= 2);
+        for (const int p : positions.back()) classOf[p] = c;
     }
     positions.emplace_back();
     for (int p = 0; p < structure.Positions(); ++p)

@@ -18,7 +18,8 @@ struct ElementGroup {
 
 }  // namespace
 
-RelationStructure::RelationStructure(const Relation& relation) : positions_(relation.Size()) {
+RelationStructure::RelationStructure(const Relation& relation)
+    : relation_(relation), positions_(relation.Size()) {
     const Element elements = relation.Elements();
     const auto size = [&](Element e) { return relation.PositionCount(e); };
     const auto before = [&](Element a, Element b) { return relation.ElementPrecedes(a, b); };
@@ -66,16 +67,8 @@ RelationStructure::RelationStructure(const Relation& relation) : positions_(rela
             joined->positions += count;
         }
     }
-    for (const ElementGroup& group : groups) {
-        PositionClass positionClass;
-        for (const Element e : group.elements) {
-            const auto at = relation.PositionsOf(e);
-            positionClass.positions.insert(positionClass.positions.end(), at.begin(), at.end());
-        }
-        std::sort(positionClass.positions.begin(), positionClass.positions.end());
-        positionClass.mutual = group.mutual;
-        classes_.push_back(std::move(positionClass));
-    }
+    for (const ElementGroup& group : groups)
+        classes_.push_back({group.elements, group.positions, group.mutual});
     const auto classCount = static_cast<int>(groups.size());
     precedes_.assign(classCount, 0);
     for (int a = 0; a < classCount; ++a)
@@ -103,13 +96,23 @@ RelationStructure::RelationStructure(const Relation& relation) : positions_(rela
     }
 }
 
+std::vector<int> RelationStructure::PositionsOf(int c) const {
+    std::vector<int> positions;
+    for (const Element e : classes_[c].elements)
+        relation_.ForEachPositionsOf(e, [&](std::span<const std::uint32_t> at) {
+            positions.insert(positions.end(), at.begin(), at.end());
+        });
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
 ComponentShape RelationStructure::ShapeOf(const std::vector<int>& classes) const {
     ComponentShape shape;
     const auto c = static_cast<int>(classes.size());
     std::uint64_t stride = 1;
     for (int i = 0; i < c; ++i) {
         const PositionClass& positionClass = classes_[classes[i]];
-        shape.sizes.push_back(static_cast<int>(positionClass.positions.size()));
+        shape.sizes.push_back(positionClass.size);
         shape.mutual.push_back(positionClass.mutual);
         std::uint32_t precedes = 0;
         for (int j = 0; j < c; ++j)

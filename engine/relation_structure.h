@@ -25,7 +25,8 @@
 namespace orderings::detail {
 
 struct PositionClass {
-    std::vector<int> positions;  // ascending
+    std::vector<Relation::Element> elements;  // whose positions it holds
+    int size = 0;                             // positions
     // Its positions must precede each other: an element of two positions or
     // more that must precede itself.
     bool mutual = false;
@@ -49,6 +50,9 @@ public:
     int Positions() const { return positions_; }
     int FreeCount() const { return freeCount_; }
     const std::vector<PositionClass>& Classes() const { return classes_; }
+    // The positions of class c, ascending: worked out when asked for, so
+    // that counting steps holds nothing per position.
+    std::vector<int> PositionsOf(int c) const;
     // Whether the positions of class a must precede those of class b (a != b).
     bool ClassPrecedes(int a, int b) const { return precedes_[a] >> b & 1; }
     // Class indices of each component, ascending.
@@ -57,6 +61,7 @@ public:
     ComponentShape ShapeOf(const std::vector<int>& classes) const;
 
 private:
+    const Relation& relation_;
     int positions_ = 0;
     int freeCount_ = 0;
     std::vector<PositionClass> classes_;
