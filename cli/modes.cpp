@@ -159,12 +159,12 @@ SpecificationEnd ModeAction::FromTheListing(const Relation& relation, LineSink& 
     return options_.noSteps ? SpecificationEnd::NoSteps() : SpecificationEnd::Counted(steps);
 }
 
-SpecificationEnd ModeAction::Steps(const Relation& relation) const {
+SpecificationEnd ModeAction::Steps(const Relation& relation) {
     if (options_.noSteps) return SpecificationEnd::NoSteps();
     // The answer is out before counts that may take a while; a small one
     // waits in the buffer with the rest, as the listing's lines do.
     if (StepCountsMayTakeLong(relation)) flushOutput_();
-    const TabledSteps tabled = TabledStepCounts(relation);
+    const TabledSteps tabled = TabledStepCounts(relation, buffers_);
     if (!tabled.steps) return SpecificationEnd::TooLarge(tabled.partBeyond);
     return SpecificationEnd::Counted(*tabled.steps);
 }

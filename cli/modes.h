@@ -33,7 +33,7 @@ public:
 private:
     // How a mode ends its specification: its step counts as a listing
     // gives them, when the tables hold them and they are asked for.
-    SpecificationEnd Steps(const Relation& relation) const;
+    SpecificationEnd Steps(const Relation& relation);
     // Count, slice or rank of a relation of few positions, read off its
     // listing, whose search gives the step counts too.
     SpecificationEnd FromTheListing(const Relation& relation, LineSink& output);

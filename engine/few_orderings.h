@@ -3,15 +3,29 @@
 // any table, and in the listing's order by construction.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "engine/relation.h"
 
 namespace orderings::detail {
 
-// Each ordering's positions, one ordering after another, in the order
-// GenerateOrderings writes them, into `into`; `into` holds nothing else.
-void ListFewOrderings(const Relation& relation, std::vector<std::uint8_t>& into);
+// Every ordering of up to kMostFewPositions positions, held in place.
+struct FewOrderingList {
+    static constexpr int kMostFewPositions = 5;
+    std::array<std::uint8_t, 600> positions;  // 5! orderings of 5, one after another
+    std::size_t count = 0;
+    std::size_t size = 0;  // positions in each
+
+    std::span<const std::uint8_t> Ordering(std::size_t k) const {
+        return {positions.data() + k * size, size};
+    }
+};
+
+// The orderings of `relation` in the order GenerateOrderings writes them,
+// into `into`. Throws std::invalid_argument past kMostFewPositions.
+void ListFewOrderings(const Relation& relation, FewOrderingList& into);
 
 }  // namespace orderings::detail

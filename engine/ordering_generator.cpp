@@ -21,12 +21,16 @@ public:
     void AddLines(std::string_view) override {}
 };
 
-// The search's own steps, with nothing written.
-StepCounts SearchedSteps(const Relation& relation) {
+// The search's own steps, with nothing written, in `buffers`.
+StepCounts SearchedSteps(const Relation& relation, ListingBuffers& buffers) {
     DiscardingSink nowhere;
-    detail::LineBlockWriter out(nowhere);
-    detail::BacktrackBuffers buffers;
-    return detail::BacktrackOrderings(relation, 0, out, buffers);
+    detail::LineBlockWriter out(nowhere, buffers.block);
+    return detail::BacktrackOrderings(relation, 0, out, buffers.backtrack);
+}
+
+StepCounts SearchedSteps(const Relation& relation) {
+    ListingBuffers buffers;
+    return SearchedSteps(relation, buffers);
 }
 
 }  // namespace
@@ -39,7 +43,12 @@ bool StepCountsMayTakeLong(const Relation& relation) {
 bool FewPositions(const Relation& relation) { return relation.Size() <= kSearchedPositions; }
 
 TabledSteps TabledStepCounts(const Relation& relation) {
-    if (FewPositions(relation)) return {SearchedSteps(relation), 0};
+    ListingBuffers buffers;
+    return TabledStepCounts(relation, buffers);
+}
+
+TabledSteps TabledStepCounts(const Relation& relation, ListingBuffers& buffers) {
+    if (FewPositions(relation)) return {SearchedSteps(relation, buffers), 0};
     const detail::RelationStructure structure(relation);
     if (const auto steps = detail::CountSteps(structure)) return {steps, 0};
     return {{}, detail::PartBeyondTables(structure)};

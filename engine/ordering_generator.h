@@ -69,5 +69,8 @@ struct TabledSteps {
     int partBeyond = 0;
 };
 TabledSteps TabledStepCounts(const Relation& relation);
+// The same, a search of few positions in `buffers`, kept from one
+// relation to the next.
+TabledSteps TabledStepCounts(const Relation& relation, ListingBuffers& buffers);
 
 }  // namespace orderings

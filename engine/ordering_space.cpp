@@ -48,7 +48,9 @@ public:
     // The positions of the ordering at `place`.
     virtual std::vector<int> Path(const mpz_class& place) const = 0;
     virtual std::optional<mpz_class> PlaceOf(std::string_view word) const = 0;
-    virtual void Draw(RandomBits& random, DrawBuffers& buffers, char* line) const = 0;
+    // `buffers` is null where KeepsDrawBuffers() says none are needed.
+    virtual void Draw(RandomBits& random, DrawBuffers* buffers, char* line) const = 0;
+    virtual bool KeepsDrawBuffers() const { return true; }
 
     std::string Spell(const std::vector<int>& path) const {
         std::string word;
@@ -74,50 +76,52 @@ public:
     mpz_class Count() const override { return 0; }
     std::vector<int> Path(const mpz_class&) const override { return {}; }
     std::optional<mpz_class> PlaceOf(std::string_view) const override { return std::nullopt; }
-    void Draw(RandomBits&, detail::DrawBuffers&, char*) const override {}
+    void Draw(RandomBits&, detail::DrawBuffers*, char*) const override {}
+    bool KeepsDrawBuffers() const override { return false; }
 };
 
 // A relation of few positions: its orderings listed, and numbered by their
 // place in the list.
 class FewOrderings final : public detail::OrderingSpaceImpl {
 public:
-    explicit FewOrderings(const Relation& relation)
-        : OrderingSpaceImpl(relation), size_(static_cast<std::size_t>(relation.Size())) {
-        detail::ListFewOrderings(relation, positions_);
-        // No positions: one empty ordering.
-        count_ = size_ == 0 ? 1 : positions_.size() / size_;
+    explicit FewOrderings(const Relation& relation) : OrderingSpaceImpl(relation) {
+        detail::ListFewOrderings(relation, listed_);
     }
 
-    mpz_class Count() const override { return static_cast<unsigned long>(count_); }
+    // No positions: one empty ordering.
+    std::size_t Orderings() const { return listed_.size == 0 ? 1 : listed_.count; }
+    mpz_class Count() const override { return static_cast<unsigned long>(Orderings()); }
 
     std::vector<int> Path(const mpz_class& place) const override {
-        const auto at = positions_.begin() + static_cast<std::ptrdiff_t>(place.get_ui() * size_);
-        return {at, at + static_cast<std::ptrdiff_t>(size_)};
+        if (listed_.size == 0) return {};
+        const auto at = listed_.Ordering(place.get_ui());
+        return {at.begin(), at.end()};
     }
 
     std::optional<mpz_class> PlaceOf(std::string_view word) const override {
-        if (word.size() != size_) return std::nullopt;
-        for (std::size_t k = 0; k < count_; ++k)
+        if (word.size() != listed_.size) return std::nullopt;
+        for (std::size_t k = 0; k < Orderings(); ++k)
             if (Spells(k, word)) return mpz_class(static_cast<unsigned long>(k));
         return std::nullopt;
     }
 
-    void Draw(RandomBits& random, detail::DrawBuffers&, char* line) const override {
-        const std::size_t k = random.BelowSmall(count_);
-        for (std::size_t i = 0; i < size_; ++i)
-            line[i] = relation_.Characters()[positions_[k * size_ + i]];
+    bool KeepsDrawBuffers() const override { return false; }
+    void Draw(RandomBits& random, detail::DrawBuffers*, char* line) const override {
+        const std::size_t k = random.BelowSmall(Orderings());
+        if (listed_.size == 0) return;
+        for (const std::uint8_t p : listed_.Ordering(k)) *line++ = relation_.Characters()[p];
     }
 
 private:
     bool Spells(std::size_t k, std::string_view word) const {
-        for (std::size_t i = 0; i < size_; ++i)
-            if (relation_.Characters()[positions_[k * size_ + i]] != word[i]) return false;
+        if (listed_.size == 0) return true;
+        const auto at = listed_.Ordering(k);
+        for (std::size_t i = 0; i < at.size(); ++i)
+            if (relation_.Characters()[at[i]] != word[i]) return false;
         return true;
     }
 
-    const std::size_t size_;
-    std::vector<std::uint8_t> positions_;  // ordering by ordering
-    std::size_t count_ = 0;
+    detail::FewOrderingList listed_;
 };
 
 template <class Number>
@@ -196,7 +200,8 @@ public:
     // words(piece less one of c) / words(piece), any of the class's
     // positions left alike; that is the share of the orderings that start
     // with it.
-    void Draw(RandomBits& random, detail::DrawBuffers& buffers, char* line) const override {
+    void Draw(RandomBits& random, detail::DrawBuffers* held, char* line) const override {
+        detail::DrawBuffers& buffers = *held;
         std::vector<Piece>& pieces = buffers.pieces;
         pieces = table_.Whole();
         buffers.positions = allPositions_;
@@ -434,12 +439,13 @@ struct OrderingSpace::Drawing::Buffers {
     detail::DrawBuffers held;
 };
 
-OrderingSpace::Drawing::Drawing(const OrderingSpace& space)
-    : space_(*space.impl_), buffers_(std::make_unique<Buffers>()) {}
+OrderingSpace::Drawing::Drawing(const OrderingSpace& space) : space_(*space.impl_) {}
 OrderingSpace::Drawing::~Drawing() = default;
 
 void OrderingSpace::Drawing::Draw(RandomBits& random, char* line) {
-    space_.Draw(random, buffers_->held, line);
+    // Made at the first draw, and only for a space that keeps them.
+    if (!buffers_ && space_.KeepsDrawBuffers()) buffers_ = std::make_unique<Buffers>();
+    space_.Draw(random, buffers_ ? &buffers_->held : nullptr, line);
 }
 
 std::string OrderingSpace::Draw(RandomBits& random) const {

@@ -473,17 +473,18 @@ PlaceStatistics FewStatistics(const Relation& relation) {
     PlaceStatistics stats;
     stats.variables = std::string(relation.Characters());
     const auto n = static_cast<std::size_t>(relation.Size());
-    std::vector<std::uint8_t> listed;
+    detail::FewOrderingList listed;
     detail::ListFewOrderings(relation, listed);
     std::vector<std::uint32_t> places(n * n, 0);
     std::vector<std::uint32_t> before(n * n, 0);
-    for (std::size_t at = 0; at < listed.size(); at += n)
+    for (std::size_t o = 0; o < listed.count && n > 0; ++o) {
+        const auto at = listed.Ordering(o);
         for (std::size_t k = 0; k < n; ++k) {
-            ++places[listed[at + k] * n + k];
-            for (std::size_t later = k + 1; later < n; ++later)
-                ++before[listed[at + k] * n + listed[at + later]];
+            ++places[at[k] * n + k];
+            for (std::size_t later = k + 1; later < n; ++later) ++before[at[k] * n + at[later]];
         }
-    stats.orderings = n == 0 ? 1u : static_cast<unsigned long>(listed.size() / n);
+    }
+    stats.orderings = n == 0 ? 1u : static_cast<unsigned long>(listed.count);
     stats.places.assign(n, std::vector<mpz_class>(n));
     stats.before.assign(n, std::vector<mpz_class>(n));
     for (std::size_t i = 0; i < n; ++i)
