@@ -16,8 +16,8 @@ namespace orderings::detail {
 struct FewOrderingList {
     static constexpr int kMostFewPositions = 5;
     std::array<std::uint8_t, 600> positions;  // 5! orderings of 5, one after another
-    std::size_t count = 0;
-    std::size_t size = 0;  // positions in each
+    std::size_t count = 0;                    // one, the empty ordering, for no positions
+    std::size_t size = 0;                     // positions in each
 
     std::span<const std::uint8_t> Ordering(std::size_t k) const {
         return {positions.data() + k * size, size};

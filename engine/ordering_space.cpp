@@ -88,33 +88,28 @@ public:
         detail::ListFewOrderings(relation, listed_);
     }
 
-    // No positions: one empty ordering.
-    std::size_t Orderings() const { return listed_.size == 0 ? 1 : listed_.count; }
-    mpz_class Count() const override { return static_cast<unsigned long>(Orderings()); }
+    mpz_class Count() const override { return static_cast<unsigned long>(listed_.count); }
 
     std::vector<int> Path(const mpz_class& place) const override {
-        if (listed_.size == 0) return {};
         const auto at = listed_.Ordering(place.get_ui());
         return {at.begin(), at.end()};
     }
 
     std::optional<mpz_class> PlaceOf(std::string_view word) const override {
         if (word.size() != listed_.size) return std::nullopt;
-        for (std::size_t k = 0; k < Orderings(); ++k)
+        for (std::size_t k = 0; k < listed_.count; ++k)
             if (Spells(k, word)) return mpz_class(static_cast<unsigned long>(k));
         return std::nullopt;
     }
 
     bool KeepsDrawBuffers() const override { return false; }
     void Draw(RandomBits& random, detail::DrawBuffers*, char* line) const override {
-        const std::size_t k = random.BelowSmall(Orderings());
-        if (listed_.size == 0) return;
+        const std::size_t k = random.BelowSmall(listed_.count);
         for (const std::uint8_t p : listed_.Ordering(k)) *line++ = relation_.Characters()[p];
     }
 
 private:
     bool Spells(std::size_t k, std::string_view word) const {
-        if (listed_.size == 0) return true;
         const auto at = listed_.Ordering(k);
         for (std::size_t i = 0; i < at.size(); ++i)
             if (relation_.Characters()[at[i]] != word[i]) return false;

@@ -477,14 +477,14 @@ PlaceStatistics FewStatistics(const Relation& relation) {
     detail::ListFewOrderings(relation, listed);
     std::vector<std::uint32_t> places(n * n, 0);
     std::vector<std::uint32_t> before(n * n, 0);
-    for (std::size_t o = 0; o < listed.count && n > 0; ++o) {
+    for (std::size_t o = 0; o < listed.count; ++o) {
         const auto at = listed.Ordering(o);
         for (std::size_t k = 0; k < n; ++k) {
             ++places[at[k] * n + k];
             for (std::size_t later = k + 1; later < n; ++later) ++before[at[k] * n + at[later]];
         }
     }
-    stats.orderings = n == 0 ? 1u : static_cast<unsigned long>(listed.count);
+    stats.orderings = static_cast<unsigned long>(listed.count);
     stats.places.assign(n, std::vector<mpz_class>(n));
     stats.before.assign(n, std::vector<mpz_class>(n));
     for (std::size_t i = 0; i < n; ++i)
