@@ -89,16 +89,13 @@ void Relation::MakeListsOnce() const {
 void Relation::MakePositionListOnce() const {
     const std::lock_guard<std::mutex> held(made_->lock);
     if (made_->positionsReady.load(std::memory_order_relaxed)) return;
-    const std::size_t n = characters_.size();
-    positionLists_.assign(elements_ + 1 + n, 0);
+    positionLists_.assign(elements_ + 1 + characters_.size(), 0);
     // Positions grouped by element, ascending within each.
-    std::uint32_t* const begin = positionLists_.data();
-    std::uint32_t* const positions = begin + elements_ + 1;
-    std::copy_n(At(positionCount_), elements_, begin);
-    std::uint32_t sum = 0;
-    for (Element e = 0; e <= elements_; ++e) sum = begin[e] += sum;
-    for (std::size_t p = n; p-- > 0;)
-        positions[--begin[ElementOf(static_cast<int>(p))]] = static_cast<std::uint32_t>(p);
+    GroupBy(
+        std::span<const char>(characters_),
+        [this](char c) { return elementOfCharacter_[static_cast<unsigned char>(c)]; },
+        [](std::size_t p) { return p; }, elements_, positionLists_.data(),
+        positionLists_.data() + elements_ + 1);
     made_->positionsReady.store(true, std::memory_order_release);
 }
 
