@@ -12,10 +12,11 @@
 
 namespace orderings {
 
+void RemoveSpaces(std::string& line) { std::erase(line, ' '); }
+
 void RemoveSpaces(std::string_view line, std::string& out) {
-    out.clear();
-    for (const char c : line)
-        if (c != ' ') out += c;
+    out.assign(line);
+    RemoveSpaces(out);
 }
 
 namespace {
@@ -92,7 +93,7 @@ RunOutcome Run(const LineSource& input, LineSink& output, LogSink& log, Finish f
             // The line read is the variables once its spaces are out: a
             // long one is not copied.
             variables = input.Strings(i);
-            std::erase(variables, ' ');
+            RemoveSpaces(variables);
             (line << "Starting new specification [" << variables << "] with " << variables.size()
                   << " variables.")
                 .AddTo(log);

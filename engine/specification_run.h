@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/line_interfaces.h"
@@ -36,8 +37,10 @@ using SpecificationAction =
 // starting "ERROR - ") ended it.
 enum class RunOutcome { kCompleted, kInputError };
 
-// `line` without any space (code 32), into `out`: a variable line as the run
+// `line` without any space (code 32), in place: a variable line as the run
 // reads it.
+void RemoveSpaces(std::string& line);
+// The same into `out`.
 void RemoveSpaces(std::string_view line, std::string& out);
 
 // Reads `input` two lines at a time, validates each constraint line against
