@@ -27,14 +27,23 @@ Counts Convolve(const Counts& a, const Counts& b, const WrappingBinomials& choos
 }
 
 // Free positions: every order of them is accepted and every lookup passes.
-SizeSums FreeSums(int m) {
-    SizeSums sums(m);
+// Calls f(t, prefixes, lookups) for each size t of a set of m of them.
+template <class F>
+void ForEachFreeSize(int m, F f) {
     Count orders = 1;  // m! / (m - t)!
     for (int t = 0; t <= m; ++t) {
-        sums.prefixes[t] = orders;
-        sums.lookups[t] = orders * static_cast<Count>(m - t) * static_cast<Count>(t);
-        orders *= static_cast<Count>(m - t);
+        const auto left = static_cast<Count>(m - t);
+        f(t, orders, orders * left * static_cast<Count>(t));
+        orders *= left;
     }
+}
+
+SizeSums FreeSums(int m) {
+    SizeSums sums(m);
+    ForEachFreeSize(m, [&](int t, Count prefixes, Count lookups) {
+        sums.prefixes[t] = prefixes;
+        sums.lookups[t] = lookups;
+    });
     return sums;
 }
 
@@ -43,13 +52,10 @@ SizeSums FreeSums(int m) {
 // left to try, and the controller each size's lookups.
 StepCounts FreeSteps(int m) {
     StepCounts steps;
-    Count orders = 1;  // m! / (m - t)!
-    for (int t = 0; t <= m; ++t) {
-        const auto left = static_cast<Count>(m - t);
-        steps.generator += orders * left;
-        steps.controller += orders * left * static_cast<Count>(t);
-        orders *= left;
-    }
+    ForEachFreeSize(m, [&](int t, Count prefixes, Count lookups) {
+        steps.generator += prefixes * static_cast<Count>(m - t);
+        steps.controller += lookups;
+    });
     return steps;
 }
 
