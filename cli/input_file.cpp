@@ -116,6 +116,16 @@ void LineCounter::Feed(std::string_view bytes) {
     if (bytes.empty()) return;
     breaks_ += scanner_.Breaks(bytes);
     endsOpen_ = !IsLineBreakByte(bytes.back());
+    // The line open before the piece ends at its first break; the one after
+    // its last break stays open.
+    const auto first = std::find_if(bytes.begin(), bytes.end(), IsLineBreakByte);
+    if (first == bytes.end()) {
+        open_ += bytes.size();
+        return;
+    }
+    longest_ = std::max(longest_, open_ + static_cast<std::size_t>(first - bytes.begin()));
+    const auto last = std::find_if(bytes.rbegin(), bytes.rend(), IsLineBreakByte);
+    open_ = static_cast<std::size_t>(last - bytes.rbegin());
 }
 
 void LineCursor::Rewind() {
@@ -136,6 +146,8 @@ std::string_view LineCursor::ReadLine(std::string& spill) {
         const LineBreakScanner::LinePart part = breaks_.TakeLine(piece_);
         // A line that lies in one piece is read where it lies.
         if (part.ended && !spilled) return part.bytes;
+        // A whole piece within the line: it is a long one.
+        if (spilled && !part.ended && spill.capacity() < gatherRoom_) spill.reserve(gatherRoom_);
         spill.append(part.bytes);
         spilled = true;
         if (part.ended) return spill;
@@ -146,10 +158,12 @@ std::string InputLines::Strings(std::size_t index) const {
     if (index >= count_) return {};
     if (index < cursor_.NextLine()) cursor_.Rewind();
     while (cursor_.NextLine() < index) cursor_.ReadLine(spill_);
-    std::string line(cursor_.ReadLine(spill_));
-    // A long line gathered across pieces is not kept twice.
-    if (spill_.capacity() > kKeptSpill) std::string().swap(spill_);
-    return line;
+    const std::string_view read = cursor_.ReadLine(spill_);
+    // A line gathered across pieces is handed over, not copied; a long one
+    // is not kept.
+    if (!read.empty() && read.data() == spill_.data() && spill_.capacity() > kKeptSpill)
+        return std::exchange(spill_, std::string());
+    return std::string(read);
 }
 
 std::unique_ptr<InputLines> OpenInput(const std::string& path) {
@@ -173,11 +187,13 @@ std::unique_ptr<InputLines> OpenInput(const std::string& path) {
         // Leave standard input after the text, as a reader that reads it would.
         if (standardInput)
             ::lseek(pieces->Fd(), start + static_cast<off_t>(pieces->Length()), SEEK_SET);
-        return std::make_unique<InputLines>(std::move(pieces), counter.Lines());
+        return std::make_unique<InputLines>(std::move(pieces), counter.Lines(),
+                                            counter.LongestGathered());
     }
     auto pieces = std::make_unique<HeldPieces>();
     pieces->ReadAll(file.Fd(), name, counter);
-    return std::make_unique<InputLines>(std::move(pieces), counter.Lines());
+    return std::make_unique<InputLines>(std::move(pieces), counter.Lines(),
+                                        counter.LongestGathered());
 }
 
 }  // namespace orderings::cli

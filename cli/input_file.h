@@ -6,6 +6,7 @@
 //    device is read once, into one buffer.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -23,10 +24,15 @@ class LineCounter {
 public:
     void Feed(std::string_view bytes);
     std::size_t Lines() const { return CountedLines(breaks_ + 1, endsOpen_); }
+    // The length of the longest line that does not lie within one piece,
+    // or less when there is none: what a reader may have to gather.
+    std::size_t LongestGathered() const { return std::max(longest_, open_); }
 
 private:
     std::size_t breaks_ = 0;
     bool endsOpen_ = false;
+    std::size_t longest_ = 0;
+    std::size_t open_ = 0;  // the length so far of the line the last piece ends in
     LineBreakScanner scanner_;
 };
 
@@ -37,6 +43,9 @@ public:
 
     // The index of the line ReadLine reads next.
     std::size_t NextLine() const { return nextLine_; }
+    // A line to be gathered gets room for `bytes` at once, so that a long
+    // one is not copied as it grows.
+    void GatherUpTo(std::size_t bytes) { gatherRoom_ = bytes; }
     void Rewind();
     // The next line, without its break, and moves past it. The view is into
     // the current piece when the line lies in it, else into `spill`; it
@@ -48,6 +57,7 @@ private:
     std::string_view piece_;
     LineBreakScanner breaks_;
     std::size_t nextLine_ = 0;
+    std::size_t gatherRoom_ = 0;
 };
 
 // The lines of the input. Strings(i) is cheapest for i = 0, 1, 2, … in turn,
@@ -55,8 +65,11 @@ private:
 class InputLines final : public LineSource {
 public:
     // Strings throws what `pieces` throws.
-    InputLines(std::unique_ptr<TextSource> pieces, std::size_t count)
-        : pieces_(std::move(pieces)), cursor_(*pieces_), count_(count) {}
+    // `longest` is the counter's LongestGathered().
+    InputLines(std::unique_ptr<TextSource> pieces, std::size_t count, std::size_t longest)
+        : pieces_(std::move(pieces)), cursor_(*pieces_), count_(count) {
+        cursor_.GatherUpTo(longest);
+    }
 
     std::size_t Count() const override { return count_; }
     std::string Strings(std::size_t index) const override;

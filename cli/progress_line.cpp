@@ -185,4 +185,9 @@ void ErasingLog::Add(std::string_view line) {
     log_.Add(line);
 }
 
+void ErasingLog::AddParts(std::span<const std::string_view> parts) {
+    progress_.Erase();
+    log_.AddParts(parts);
+}
+
 }  // namespace orderings::cli

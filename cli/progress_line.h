@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,7 @@ public:
     ErasingLog(LogSink& log, ProgressLine& progress) : log_(log), progress_(progress) {}
 
     void Add(std::string_view line) override;
+    void AddParts(std::span<const std::string_view> parts) override;
     void RemoveFinalLineBreak() override { log_.RemoveFinalLineBreak(); }
 
 private:

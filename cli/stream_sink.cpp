@@ -175,8 +175,10 @@ void StreamSink::AddLines(std::string_view block) {
     }
 }
 
-void StreamLog::Add(std::string_view line) {
-    writer_.Append(line);
+void StreamLog::Add(std::string_view line) { AddParts({&line, 1}); }
+
+void StreamLog::AddParts(std::span<const std::string_view> parts) {
+    for (const std::string_view part : parts) writer_.Append(part);
     writer_.Append("\n");
     if (flushEachLine_) writer_.Flush();
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -126,6 +127,7 @@ public:
         : writer_(writer), flushEachLine_(flushEachLine) {}
 
     void Add(std::string_view line) override;
+    void AddParts(std::span<const std::string_view> parts) override;
     // Each line went out with its own LF, and the stream keeps the last
     // one: a log printed line by line ends in a break. Nothing to remove.
     void RemoveFinalLineBreak() override {}

@@ -1,5 +1,7 @@
 #include "engine/line_interfaces.h"
 
+#include <string>
+
 namespace orderings {
 
 void LineSink::AddLines(std::string_view block) {
@@ -13,6 +15,12 @@ void LineSink::AddLines(std::string_view block) {
         Add(block.substr(0, end));
         block.remove_prefix(end + lineEnd.size());
     }
+}
+
+void LogSink::AddParts(std::span<const std::string_view> parts) {
+    std::string line;
+    for (const std::string_view part : parts) line += part;
+    Add(line);
 }
 
 }  // namespace orderings

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,11 @@ class LogSink : public LineSink {
 public:
     // Removes the line break at the very end of the text, if one is there.
     virtual void RemoveFinalLineBreak() = 0;
+
+    // Adds one line given as the parts it is made of, in order: the same
+    // effect as Add of them joined. A log that writes as it goes takes the
+    // parts as they are, so that a long one is never copied.
+    virtual void AddParts(std::span<const std::string_view> parts);
 };
 
 // A text handed over in pieces, so that a large one need not be gathered

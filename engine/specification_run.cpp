@@ -94,9 +94,16 @@ RunOutcome Run(const LineSource& input, LineSink& output, LogSink& log, Finish f
             // long one is not copied.
             variables = input.Strings(i);
             RemoveSpaces(variables);
-            (line << "Starting new specification [" << variables << "] with " << variables.size()
-                  << " variables.")
-                .AddTo(log);
+            // In parts: a long line of variables is not copied into the log's.
+            char count[24];
+            const std::size_t digits = static_cast<std::size_t>(
+                std::to_chars(std::begin(count), std::end(count), variables.size()).ptr - count);
+            const std::string_view parts[] = {"Starting new specification [",
+                                              variables,
+                                              "] with ",
+                                              {count, digits},
+                                              " variables."};
+            log.AddParts(parts);
             ClearPrecedes();
             continue;
         }

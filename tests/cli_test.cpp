@@ -770,14 +770,21 @@ TEST_F(Tool, InputLinesReadInAnyOrderAreTheSame) {
         text += lines.back();
         text += breaks[i % 3];
     }
-    lines.push_back("last");
+    // Lines over several pieces, gathered into the room the count found;
+    // the last one without a break.
+    for (const std::size_t length : {700'000u, 3u, 1'100'000u}) {
+        lines.push_back(std::string(length, static_cast<char>('A' + length % 26)));
+        text += lines.back();
+        text += "\r\n";
+    }
+    lines.push_back(std::string(600'000, 'z'));
     text += lines.back();
     const auto input = orderings::cli::OpenInput(Write("lines.txt", text).string());
     ASSERT_EQ(input->Count(), lines.size());
     for (std::size_t i = lines.size() + 1; i-- > 0;) {
         EXPECT_EQ(input->Strings(i), i < lines.size() ? lines[i] : "") << "line " << i;
     }
-    for (const std::size_t i : {7u, 2u, 30u, 30u, 0u, 40u, 39u, 1u}) {
+    for (const std::size_t i : {7u, 2u, 30u, 42u, 30u, 0u, 43u, 40u, 39u, 1u}) {
         EXPECT_EQ(input->Strings(i), lines[i]) << "line " << i;
     }
 }
