@@ -118,12 +118,12 @@ void LineCounter::Feed(std::string_view bytes) {
     endsOpen_ = !IsLineBreakByte(bytes.back());
     // The line open before the piece ends at its first break; the one after
     // its last break stays open.
-    const auto first = std::find_if(bytes.begin(), bytes.end(), IsLineBreakByte);
-    if (first == bytes.end()) {
+    const std::size_t first = FirstLineBreak(bytes);
+    if (first == bytes.size()) {
         open_ += bytes.size();
         return;
     }
-    longest_ = std::max(longest_, open_ + static_cast<std::size_t>(first - bytes.begin()));
+    longest_ = std::max(longest_, open_ + first);
     const auto last = std::find_if(bytes.rbegin(), bytes.rend(), IsLineBreakByte);
     open_ = static_cast<std::size_t>(last - bytes.rbegin());
 }

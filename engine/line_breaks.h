@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,23 @@ inline constexpr std::string_view kLineBreak = "\r\n";
 
 // Whether `c` is a byte of a line break: a CR or an LF.
 constexpr bool IsLineBreakByte(char c) { return c == '\r' || c == '\n'; }
+
+// Where the first CR or LF of `bytes` is, or its size when it has none: the
+// first bytes one by one, as lines are mostly short, the rest at memchr's
+// pace.
+inline std::size_t FirstLineBreak(std::string_view bytes) {
+    constexpr std::size_t kOneByOne = 32;
+    const std::size_t head = std::min(bytes.size(), kOneByOne);
+    for (std::size_t i = 0; i < head; ++i)
+        if (IsLineBreakByte(bytes[i])) return i;
+    if (head == bytes.size()) return head;
+    const char* const begin = bytes.data();
+    const auto* const lf =
+        static_cast<const char*>(std::memchr(begin + head, '\n', bytes.size() - head));
+    const std::size_t end = lf != nullptr ? static_cast<std::size_t>(lf - begin) : bytes.size();
+    const auto* const cr = static_cast<const char*>(std::memchr(begin + head, '\r', end - head));
+    return cr != nullptr ? static_cast<std::size_t>(cr - begin) : end;
+}
 
 // The line-break rule over a text that comes in pieces, front to back: a
 // CR LF, a lone CR and a lone LF are one break each (LF CR is two), also
@@ -47,11 +65,10 @@ public:
             afterCr_ = false;
             if (piece.front() == '\n') piece.remove_prefix(1);
         }
-        const auto end = std::find_if(piece.begin(), piece.end(), IsLineBreakByte);
-        if (end == piece.end()) return {std::exchange(piece, {}), false};
-        const auto length = static_cast<std::size_t>(end - piece.begin());
+        const std::size_t length = FirstLineBreak(piece);
+        if (length == piece.size()) return {std::exchange(piece, {}), false};
         const std::string_view line = piece.substr(0, length);
-        afterCr_ = *end == '\r';
+        afterCr_ = piece[length] == '\r';
         piece.remove_prefix(length + 1);
         return {line, true};
     }

@@ -42,6 +42,9 @@ public:
     void ResetEach(std::span<const std::uint32_t> positions) {
         for (const std::uint32_t p : positions) bits_ &= ~Bit(static_cast<int>(p));
     }
+    // Adds or takes out the members `bits` of word w (here only word 0).
+    void SetWord(std::size_t /*w*/, std::uint64_t bits) { bits_ |= bits; }
+    void ResetWord(std::size_t /*w*/, std::uint64_t bits) { bits_ &= ~bits; }
 
 private:
     static std::uint64_t Bit(int p) { return std::uint64_t{1} << p; }
@@ -97,17 +100,20 @@ public:
             SetStretch(0, positions.front(), positions.back() + std::size_t{1});
             return;
         }
-        ForEachWord(positions, [this](std::size_t w, std::uint64_t bits) {
-            const bool wasEmpty = bits_[w] == 0;
-            bits_[w] |= bits;
-            if (wasEmpty) SetFrom(1, w);
-        });
+        ForEachWord(positions, [this](std::size_t w, std::uint64_t bits) { SetWord(w, bits); });
     }
     void ResetEach(std::span<const std::uint32_t> positions) {
-        ForEachWord(positions, [this](std::size_t w, std::uint64_t bits) {
-            bits_[w] &= ~bits;
-            if (bits_[w] == 0) ResetFrom(1, w);
-        });
+        ForEachWord(positions, [this](std::size_t w, std::uint64_t bits) { ResetWord(w, bits); });
+    }
+    // Adds or takes out the members `bits` of word w.
+    void SetWord(std::size_t w, std::uint64_t bits) {
+        const bool wasEmpty = bits_[w] == 0;
+        bits_[w] |= bits;
+        if (wasEmpty) SetFrom(1, w);
+    }
+    void ResetWord(std::size_t w, std::uint64_t bits) {
+        bits_[w] &= ~bits;
+        if (bits_[w] == 0) ResetFrom(1, w);
     }
     int FirstFrom(int p) const {
         auto at = static_cast<std::size_t>(p);

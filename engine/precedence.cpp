@@ -49,14 +49,20 @@ bool CanPlaceLast(std::string_view s) {
 
 namespace {
 
-// Calls enter(x, y) for each pair of letters of `variables` that Precedes
-// holds.
-auto PairsOf(std::string_view variables) {
-    // The letters that occur, so that only their cells are read.
-    std::uint32_t present = 0;
-    for (const char c : variables)
-        if (const int i = LetterIndex(c); i >= 0) present |= std::uint32_t{1} << i;
-    return [present](auto enter) {
+// Calls enter(x, y) for each pair of letters that Precedes holds among
+// those `relation` spells, once it has its characters: only their cells are
+// read, and the characters are not scanned again for them.
+auto PairsOf(const Relation& relation) {
+    return [&relation](auto enter) {
+        // From the fewer: the characters, or the letters.
+        std::uint32_t present = 0;
+        if (relation.Size() <= kLetters) {
+            for (const char c : relation.Characters())
+                if (const int i = LetterIndex(c); i >= 0) present |= std::uint32_t{1} << i;
+        } else {
+            for (int i = 0; i < kLetters; ++i)
+                if (relation.Spells(static_cast<char>('a' + i))) present |= std::uint32_t{1} << i;
+        }
         for (std::uint32_t rows = present; rows != 0; rows &= rows - 1) {
             const int a = std::countr_zero(rows);
             for (std::uint32_t columns = present; columns != 0; columns &= columns - 1) {
@@ -70,12 +76,11 @@ auto PairsOf(std::string_view variables) {
 }  // namespace
 
 void RelationOf(std::string_view variables, Relation& into) {
-    into.AssignCharacters(variables, PairsOf(variables));
+    into.AssignCharacters(variables, PairsOf(into));
 }
 
 void TakeRelationOf(std::string& variables, Relation& into) {
-    const auto pairs = PairsOf(variables);
-    into.TakeCharacters(variables, pairs);
+    into.TakeCharacters(variables, PairsOf(into));
 }
 
 Relation RelationOf(std::string_view variables) {

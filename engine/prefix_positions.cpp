@@ -9,11 +9,6 @@ PrefixPositions::PrefixPositions(const Relation& relation, const char* letters,
       taken_(buffers.taken),
       others_(buffers.others),
       all_(buffers.all) {
-    // A position's element is its letter's: one pass tells which.
-    elementOfLetter_.fill(0);
-    const std::string_view characters = relation.Characters();
-    for (int p = 0; p < relation.Size() && compact; ++p)
-        elementOfLetter_[static_cast<unsigned char>(characters[p])] = relation.ElementOf(p);
     byLetter_ = compact;
     others_.clear();
     if (byLetter_) {

@@ -5,7 +5,6 @@
 // with their depth.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -53,8 +52,15 @@ public:
             for (; bits != 0; bits &= bits - 1) all_[depth++] = base + std::countr_zero(bits);
             return;
         }
-        // Counted by runs of one element.
-        Relation::Element e = relation_.ElementOf(base + std::countr_zero(bits));
+        // At once when all are of one element, else by runs of one.
+        const int first = base + std::countr_zero(bits);
+        Relation::Element e = relation_.ElementOf(first);
+        const auto count = static_cast<std::uint32_t>(std::popcount(bits));
+        if (count > 2 && (bits & ~relation_.WordOfCharacter(static_cast<std::size_t>(base) >> 6,
+                                                            relation_.Characters()[first])) == 0) {
+            taken_[e] += count;
+            return;
+        }
         std::uint32_t run = 0;
         for (; bits != 0; bits &= bits - 1) {
             const Relation::Element next = relation_.ElementOf(base + std::countr_zero(bits));
@@ -71,7 +77,7 @@ public:
     // The position at `depth`, the deepest, which is given up.
     int Pop(int depth) {
         if (!byLetter_) return all_[depth];
-        const Relation::Element e = elementOfLetter_[static_cast<unsigned char>(letters_[depth])];
+        const Relation::Element e = relation_.ElementOfCharacter(letters_[depth]);
         const std::uint32_t taken = --taken_[e];
         if (!others_.empty() && others_.back().first == static_cast<std::uint32_t>(depth)) {
             const auto p = static_cast<int>(others_.back().second);
@@ -87,7 +93,6 @@ private:
     // Whether counts are kept (the prefix is to be compact); if not, every
     // position is kept.
     bool byLetter_ = true;
-    std::array<Relation::Element, 256> elementOfLetter_{};
     std::vector<std::uint32_t>& taken_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>>& others_;
     std::vector<int>& all_;

@@ -57,26 +57,38 @@ public:
     };
     Run TakeRun(int p, int most) {
         Run run{p & ~63, 0, relation_.Size()};
+        const auto word = static_cast<std::size_t>(p) >> 6;
         std::uint64_t bits = ready_.WordFrom(p);
-        Relation::Element before = ~Relation::Element{0};
-        std::span<const Relation::Element> successors;
-        while (bits != 0 && most-- > 0) {
+        while (bits != 0 && most > 0) {
             const std::uint64_t bit = bits & -bits;
-            bits ^= bit;
-            run.taken |= bit;
-            const Relation::Element e = relation_.ElementOf(run.base + std::countr_zero(bit));
-            if (e != before) {
-                successors = relation_.SuccessorsOf(e);
-                before = e;
+            const int q = run.base + std::countr_zero(bit);
+            const Relation::Element e = relation_.ElementOf(q);
+            // The ready positions of e from q on, before the next ready one of
+            // another element, are taken as one when there are several.
+            std::uint64_t same = bit;
+            const std::uint64_t rest = bits ^ bit;
+            if (rest != 0 && relation_.ElementOf(run.base + std::countr_zero(rest)) == e) {
+                const std::uint64_t mine =
+                    bits & relation_.WordOfCharacter(word, relation_.Characters()[q]);
+                const std::uint64_t others = bits & ~mine;
+                same = others == 0 ? mine : mine & ((others & -others) - 1);
             }
+            // An element e precedes waits for every position of e left, so
+            // that only the last of them can make it ready.
+            const auto count = std::min<std::uint32_t>(
+                static_cast<std::uint32_t>(std::popcount(same)), static_cast<std::uint32_t>(most));
+            same = Lowest(same, count);
             bool released = false;
-            for (const Relation::Element after : successors) {
-                if (after == e || --waiting_[after] != 0) continue;
+            for (const Relation::Element after : relation_.SuccessorsOf(e)) {
+                if (after == e || (waiting_[after] -= count) != 0) continue;
                 run.smallest =
                     std::min(run.smallest, static_cast<int>(relation_.NthPositionOf(after, 0)));
                 SetEachOf(after);
                 released = true;
             }
+            run.taken |= same;
+            bits &= ~same;
+            most -= static_cast<int>(count);
             if (released) break;
         }
         // None of the positions made ready is among those taken.
@@ -90,13 +102,21 @@ public:
         const Relation::Element e = relation_.ElementOf(p);
         for (const Relation::Element after : relation_.SuccessorsOf(e))
             if (after != e && waiting_[after]++ == 0)
-                relation_.ForEachPositionsOf(
-                    after, [this](std::span<const std::uint32_t> at) { ready_.ResetEach(at); });
+                relation_.ForEachPositionWordOf(after, [this](std::size_t w, std::uint64_t bits) {
+                    ready_.ResetWord(w, bits);
+                });
         ready_.Set(p);
         left_.Set(p);
     }
 
 private:
+    // The lowest `count` members of `bits`, which has at least that many.
+    static std::uint64_t Lowest(std::uint64_t bits, std::uint32_t count) {
+        while (static_cast<std::uint32_t>(std::popcount(bits)) > count)
+            bits &= ~(std::uint64_t{1} << (63 - std::countl_zero(bits)));
+        return bits;
+    }
+
     void Start() {
         waiting_.assign(relation_.Elements(), 0);
         for (Relation::Element e = 0; e < relation_.Elements(); ++e) {
@@ -108,8 +128,8 @@ private:
 
     // Makes every position of element e ready.
     void SetEachOf(Relation::Element e) {
-        relation_.ForEachPositionsOf(
-            e, [this](std::span<const std::uint32_t> at) { ready_.SetEach(at); });
+        relation_.ForEachPositionWordOf(
+            e, [this](std::size_t w, std::uint64_t bits) { ready_.SetWord(w, bits); });
     }
 
     // The two sets apart: side by side, the compiler may update both in one

@@ -1,6 +1,7 @@
 #include "engine/relation.h"
 
 #include <algorithm>
+#include <array>
 
 namespace orderings {
 
@@ -30,12 +31,41 @@ void Relation::ElementsOfCharacters() {
         stamp_.fill(0);
         assignment_ = 1;
     }
+    const auto* const at = reinterpret_cast<const unsigned char*>(characters_.data());
+    const std::size_t n = characters_.size();
     elements_ = 0;
-    for (const char character : characters_) {
-        const auto c = static_cast<unsigned char>(character);
-        if (stamp_[c] != assignment_) {
-            stamp_[c] = assignment_;
-            elementOfCharacter_[c] = elements_++;
+    countedByCharacter_ = n >= kCountedByCharacter;
+    if (!countedByCharacter_) {
+        for (std::size_t p = 0; p < n; ++p) {
+            if (stamp_[at[p]] != assignment_) {
+                stamp_[at[p]] = assignment_;
+                elementOfCharacter_[at[p]] = elements_++;
+            }
+        }
+        return;
+    }
+    // How often each character comes, in four tables by turns, so that a
+    // line of one character does not wait on one counter.
+    std::array<std::array<std::uint32_t, 256>, 4> counts{};
+    std::size_t p = 0;
+    for (; p + 4 <= n; p += 4) {
+        ++counts[0][at[p]];
+        ++counts[1][at[p + 1]];
+        ++counts[2][at[p + 2]];
+        ++counts[3][at[p + 3]];
+    }
+    for (; p < n; ++p) ++counts[0][at[p]];
+    int distinct = 0;
+    for (int c = 0; c < 256; ++c) {
+        characterCount_[c] = counts[0][c] + counts[1][c] + counts[2][c] + counts[3][c];
+        distinct += characterCount_[c] > 0 ? 1 : 0;
+    }
+    // Elements in the order their characters first come: as far as the
+    // last character's first position.
+    for (p = 0; static_cast<int>(elements_) < distinct; ++p) {
+        if (stamp_[at[p]] != assignment_) {
+            stamp_[at[p]] = assignment_;
+            elementOfCharacter_[at[p]] = elements_++;
         }
     }
 }
@@ -54,7 +84,12 @@ void Relation::BuildFromCharacters() {
     matrix_ = static_cast<Offset>(elements_);
     words_.assign(matrix_ + rowWords_ * elements_, 0);
     std::uint32_t* const counts = At(positionCount_);
-    for (std::size_t p = 0; p < n; ++p) ++counts[ElementOf(static_cast<int>(p))];
+    if (countedByCharacter_) {
+        for (int c = 0; c < 256; ++c)
+            if (Seen(static_cast<char>(c))) counts[elementOfCharacter_[c]] = characterCount_[c];
+    } else {
+        for (std::size_t p = 0; p < n; ++p) ++counts[ElementOf(static_cast<int>(p))];
+    }
     if (rowWords_ > 0) {
         std::uint32_t* const matrix = At(matrix_);
         for (const auto& [a, b] : pairs_) matrix[a * rowWords_ + (b >> 5)] |= 1u << (b & 31);
@@ -117,11 +152,28 @@ void Relation::MakeSamplesOnce() const {
     std::copy(begin.begin(), begin.end(), samples_.begin());
     std::uint32_t* const kept = samples_.data() + elements_ + 1;
     std::vector<std::uint32_t> seen(elements_, 0);
-    for (std::size_t p = 0; p < characters_.size(); ++p) {
-        const Element e = ElementOf(static_cast<int>(p));
-        if ((seen[e] & ((1u << kSampleShift) - 1)) == 0)
-            kept[begin[e] + (seen[e] >> kSampleShift)] = static_cast<std::uint32_t>(p);
-        ++seen[e];
+    constexpr std::uint32_t kStride = 1u << kSampleShift;
+    static_assert(kStride == 64, "one sample in each word of one element");
+    const std::size_t n = characters_.size();
+    // A word of 64 at a time; one of a single element at once.
+    for (std::size_t w = 0; w * 64 < n; ++w) {
+        const std::size_t base = w * 64;
+        const char first = characters_[base];
+        if (n - base >= 64 && WordOfCharacter(w, first) == ~std::uint64_t{0}) {
+            const Element e = ElementOfCharacter(first);
+            // The one of the 64 whose count within e is a multiple of the stride.
+            const std::uint32_t offset = (kStride - (seen[e] & (kStride - 1))) & (kStride - 1);
+            kept[begin[e] + ((seen[e] + offset) >> kSampleShift)] =
+                static_cast<std::uint32_t>(base + offset);
+            seen[e] += 64;
+            continue;
+        }
+        for (std::size_t p = base; p < std::min(n, base + 64); ++p) {
+            const Element e = ElementOf(static_cast<int>(p));
+            if ((seen[e] & (kStride - 1)) == 0)
+                kept[begin[e] + (seen[e] >> kSampleShift)] = static_cast<std::uint32_t>(p);
+            ++seen[e];
+        }
     }
     made_->samplesReady.store(true, std::memory_order_release);
 }

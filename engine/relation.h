@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/character_bits.h"
+
 namespace orderings {
 
 class Relation {
@@ -45,7 +47,8 @@ public:
         });
     }
     // The same with the pairs given by forEachPair(enter), which calls
-    // enter(x, y) for each.
+    // enter(x, y) for each; it is called once the new characters are known
+    // (Spells).
     template <class ForEachPair>
     void AssignCharacters(std::string_view characters, ForEachPair forEachPair) {
         characters_.assign(characters);
@@ -76,12 +79,16 @@ private:
 
 public:
     int Size() const { return static_cast<int>(characters_.size()); }
+    // Whether some position spells c.
+    bool Spells(char c) const { return Seen(c); }
     // What the positions spell, in order.
     std::string_view Characters() const { return characters_; }
 
     Element Elements() const { return elements_; }
-    Element ElementOf(int p) const {
-        return elementOfCharacter_[static_cast<unsigned char>(characters_[p])];
+    Element ElementOf(int p) const { return ElementOfCharacter(characters_[p]); }
+    // The element of a character that some position spells.
+    Element ElementOfCharacter(char c) const {
+        return elementOfCharacter_[static_cast<unsigned char>(c)];
     }
     // How many positions an element has.
     std::uint32_t PositionCount(Element e) const { return At(positionCount_)[e]; }
@@ -120,6 +127,29 @@ public:
             }
         });
         if (held > 0) f(std::span<const std::uint32_t>(stretch.data(), held));
+    }
+    // The positions of word w (64w up to 64w + 63) that spell c, as the
+    // bits of the word.
+    std::uint64_t WordOfCharacter(std::size_t w, char c) const {
+        return detail::CharacterBits(characters_.data() + w * 64,
+                                     std::min<std::size_t>(64, characters_.size() - w * 64), c);
+    }
+    // Calls f(w, bits) for each word w of 64 positions that holds positions
+    // of e, ascending, with those positions as the bits of the word.
+    template <class F>
+    void ForEachPositionWordOf(Element e, F f) const {
+        if (characters_.size() > kMostListedPositions) {
+            ForEachScannedWord(e, f);
+            return;
+        }
+        const std::span<const std::uint32_t> positions = PositionsOf(e);
+        for (std::size_t i = 0; i < positions.size();) {
+            const std::size_t w = positions[i] >> 6;
+            std::uint64_t bits = 0;
+            for (; i < positions.size() && positions[i] >> 6 == w; ++i)
+                bits |= std::uint64_t{1} << (positions[i] & 63);
+            f(w, bits);
+        }
     }
 
     // The elements `e` must precede, ascending, `e` itself included when it
@@ -162,20 +192,18 @@ private:
     // Calls f(p) for each position of e, ascending, found in the characters.
     template <class F>
     void ForEachScannedPosition(Element e, F f) const {
-        const char c = CharacterOf(e);
-        const char* const at = characters_.data();
-        const std::size_t n = characters_.size();
-        // 64 characters to a word of bits, which the compiler compares at
-        // once.
-        for (std::size_t base = 0; base < n; base += 64) {
-            const std::size_t width = std::min<std::size_t>(64, n - base);
-            std::uint64_t bits = 0;
-            for (std::size_t i = 0; i < width; ++i)
-                bits |= static_cast<std::uint64_t>(at[base + i] == c) << i;
+        ForEachScannedWord(e, [&](std::size_t w, std::uint64_t bits) {
             for (; bits != 0; bits &= bits - 1)
-                f(static_cast<std::uint32_t>(base +
+                f(static_cast<std::uint32_t>(w * 64 +
                                              static_cast<std::size_t>(std::countr_zero(bits))));
-        }
+        });
+    }
+    // ForEachPositionWordOf, found in the characters.
+    template <class F>
+    void ForEachScannedWord(Element e, F f) const {
+        const char c = CharacterOf(e);
+        for (std::size_t w = 0; w * 64 < characters_.size(); ++w)
+            if (const std::uint64_t bits = WordOfCharacter(w, c); bits != 0) f(w, bits);
     }
     // NthPositionOf past the listed size: from every 64th position of the
     // element, kept, the characters scanned onwards.
@@ -237,6 +265,11 @@ private:
     // table.
     std::array<Element, 256> elementOfCharacter_;
     std::array<std::uint32_t, 256> stamp_{};
+    // From this many positions on, they are counted by character in one
+    // pass (characterCount_), not by element once the elements are known.
+    static constexpr std::size_t kCountedByCharacter = std::size_t{1} << 14;
+    bool countedByCharacter_ = false;
+    std::array<std::uint32_t, 256> characterCount_{};
     std::uint32_t assignment_ = 0;
     bool Seen(char c) const { return stamp_[static_cast<unsigned char>(c)] == assignment_; }
 };

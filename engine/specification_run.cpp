@@ -1,6 +1,8 @@
 #include "engine/specification_run.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -12,7 +14,12 @@
 
 namespace orderings {
 
-void RemoveSpaces(std::string& line) { std::erase(line, ' '); }
+void RemoveSpaces(std::string& line) {
+    // A line without spaces is looked over at memchr's pace, not moved.
+    if (const std::size_t first = line.find(' '); first != std::string::npos)
+        line.erase(std::remove(line.begin() + static_cast<std::ptrdiff_t>(first), line.end(), ' '),
+                   line.end());
+}
 
 void RemoveSpaces(std::string_view line, std::string& out) {
     out.assign(line);
@@ -68,6 +75,25 @@ private:
     std::string line_;
 };
 
+// The line that starts a specification of `variables`, built in `line`;
+// for a long line of them, handed to the log in parts, so that the
+// variables are not copied.
+void LogStart(std::string_view variables, LogLine& line, LogSink& log) {
+    constexpr std::size_t kLong = std::size_t{1} << 12;
+    if (variables.size() < kLong) {
+        (line << "Starting new specification [" << variables << "] with " << variables.size()
+              << " variables.")
+            .AddTo(log);
+        return;
+    }
+    char count[24];
+    const auto digits = static_cast<std::size_t>(
+        std::to_chars(std::begin(count), std::end(count), variables.size()).ptr - count);
+    const std::string_view parts[] = {
+        "Starting new specification [", variables, "] with ", {count, digits}, " variables."};
+    log.AddParts(parts);
+}
+
 // The run itself; finish(variables, output, line) ends each specification
 // once its pairs are in Precedes: it writes what the specification yields
 // and builds its finishing line, if any, in `line`. It may take the
@@ -94,16 +120,7 @@ RunOutcome Run(const LineSource& input, LineSink& output, LogSink& log, Finish f
             // long one is not copied.
             variables = input.Strings(i);
             RemoveSpaces(variables);
-            // In parts: a long line of variables is not copied into the log's.
-            char count[24];
-            const std::size_t digits = static_cast<std::size_t>(
-                std::to_chars(std::begin(count), std::end(count), variables.size()).ptr - count);
-            const std::string_view parts[] = {"Starting new specification [",
-                                              variables,
-                                              "] with ",
-                                              {count, digits},
-                                              " variables."};
-            log.AddParts(parts);
+            LogStart(variables, line, log);
             ClearPrecedes();
             continue;
         }

@@ -27,11 +27,14 @@ Counts Convolve(const Counts& a, const Counts& b, const WrappingBinomials& choos
 }
 
 // Free positions: every order of them is accepted and every lookup passes.
-// Calls f(t, prefixes, lookups) for each size t of a set of m of them.
+// Calls f(t, prefixes, lookups) for each size t of a set of m of them,
+// but those whose counts are all 0 modulo 2^32.
 template <class F>
 void ForEachFreeSize(int m, F f) {
     Count orders = 1;  // m! / (m - t)!
-    for (int t = 0; t <= m; ++t) {
+    // Once that is 0 modulo 2^32 (from t = 34 at the latest, as t! divides
+    // it), so is every later size's.
+    for (int t = 0; t <= m && orders != 0; ++t) {
         const auto left = static_cast<Count>(m - t);
         f(t, orders, orders * left * static_cast<Count>(t));
         orders *= left;
