@@ -208,16 +208,10 @@ void ModeAction::Slice(const Relation& relation, LineSink& output) {
 
 void ModeAction::Statistics(const Relation& relation, LineSink& output) {
     const PlaceStatistics stats = PlaceStatisticsOf(relation);
-    if (options_.json) {
-        output.Add(StatsJson(stats));
-    } else {
-        const std::string table = StatsTable(stats);
-        for (std::size_t at = 0; at < table.size();) {
-            const std::size_t end = table.find('\n', at);
-            output.Add(std::string_view(table).substr(at, end - at));
-            at = end + 1;
-        }
-    }
+    // The text of one or more lines at once, with the output's line ends.
+    const std::string_view lineEnd = output.BlockLineEnd();
+    output.AddLines(options_.json ? statsText_.Json(stats, lineEnd)
+                                  : statsText_.Table(stats, lineEnd));
     if (options_.plot) plot_.Add(stats);
 }
 

@@ -56,6 +56,7 @@ private:
     std::uint64_t nextBlock_ = 0;
     // The specifications' maps, for --plot.
     StatsPlot plot_;
+    StatsText statsText_;
     ListingBuffers buffers_;
     ListedOrderings listed_;
     DrawTexts drawTexts_;
