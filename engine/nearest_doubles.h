@@ -1,0 +1,14 @@
+// The double nearest an exact quotient, or the square root of one: how the
+// statistics' expected places and spreads become doubles.
+#pragma once
+
+#include <gmpxx.h>
+
+namespace orderings {
+
+// The double nearest numerator / denominator (denominator > 0), ties to
+// even; and the double nearest its square root (a non-negative value).
+double NearestDouble(const mpz_class& numerator, const mpz_class& denominator);
+double NearestSquareRoot(const mpz_class& numerator, const mpz_class& denominator);
+
+}  // namespace orderings
