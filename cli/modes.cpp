@@ -207,12 +207,12 @@ void ModeAction::Slice(const Relation& relation, LineSink& output) {
 }
 
 void ModeAction::Statistics(const Relation& relation, LineSink& output) {
-    const PlaceStatistics stats = PlaceStatisticsOf(relation);
+    PlaceStatisticsOf(relation, stats_);
     // The text of one or more lines at once, with the output's line ends.
     const std::string_view lineEnd = output.BlockLineEnd();
-    output.AddLines(options_.json ? statsText_.Json(stats, lineEnd)
-                                  : statsText_.Table(stats, lineEnd));
-    if (options_.plot) plot_.Add(stats);
+    output.AddLines(options_.json ? statsText_.Json(stats_, lineEnd)
+                                  : statsText_.Table(stats_, lineEnd));
+    if (options_.plot) plot_.Add(stats_);
 }
 
 void ModeAction::FinishRun() {

@@ -56,6 +56,9 @@ private:
     std::uint64_t nextBlock_ = 0;
     // The specifications' maps, for --plot.
     StatsPlot plot_;
+    // The last specification's statistics and their text, kept for the
+    // next one's memory.
+    PlaceStatistics stats_;
     StatsText statsText_;
     ListingBuffers buffers_;
     ListedOrderings listed_;

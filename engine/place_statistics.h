@@ -44,5 +44,8 @@ struct PlaceStatistics {
 // to twins, and with the square of the number of positions for the
 // matrices.
 PlaceStatistics PlaceStatisticsOf(const Relation& relation);
+// The same into `stats`, whose memory is kept: one of few positions then
+// allocates nothing when `stats` held one of the same size.
+void PlaceStatisticsOf(const Relation& relation, PlaceStatistics& stats);
 
 }  // namespace orderings
