@@ -107,6 +107,8 @@ ModeAction::ModeAction(const Options& options, ProgressLine* progress,
 }
 
 SpecificationEnd ModeAction::operator()(const Relation& relation, LineSink& output) {
+    if (FewPositions(relation) && options_.mode == Mode::kRandom)
+        return DrawFromTheListing(relation, output);
     if (FewPositions(relation) && (options_.mode == Mode::kCount || options_.mode == Mode::kSlice ||
                                    options_.mode == Mode::kRank))
         return FromTheListing(relation, output);
@@ -159,6 +161,22 @@ SpecificationEnd ModeAction::FromTheListing(const Relation& relation, LineSink& 
     return options_.noSteps ? SpecificationEnd::NoSteps() : SpecificationEnd::Counted(steps);
 }
 
+SpecificationEnd ModeAction::DrawFromTheListing(const Relation& relation, LineSink& output) {
+    listed_.Clear();
+    const StepCounts steps = ListOrderings(relation, 0, listed_, buffers_);
+    // No ordering, a cycle: nothing drawn, and no block taken.
+    if (listed_.Count() > 0) {
+        const ProgressScope scope(progress_, relation, output, DrawsInTotal());
+        nextBlock_ += WriteDraws(listed_, seed_, nextBlock_, options_.draws, output, drawTexts_);
+    }
+    return options_.noSteps ? SpecificationEnd::NoSteps() : SpecificationEnd::Counted(steps);
+}
+
+std::function<mpz_class()> ModeAction::DrawsInTotal() const {
+    // The number made only when a progress line asks for it.
+    return [draws = options_.draws] { return mpz_class(static_cast<unsigned long>(draws)); };
+}
+
 SpecificationEnd ModeAction::Steps(const Relation& relation) {
     if (options_.noSteps) return SpecificationEnd::NoSteps();
     // The answer is out before counts that may take a while; a small one
@@ -189,18 +207,12 @@ void ModeAction::Slice(const Relation& relation, LineSink& output) {
 }
 
 void ModeAction::Statistics(const Relation& relation, LineSink& output) {
-    const PlaceStatistics stats = PlaceStatisticsOf(relation);
-    if (options_.json) {
-        output.Add(StatsJson(stats));
-    } else {
-        const std::string table = StatsTable(stats);
-        for (std::size_t at = 0; at < table.size();) {
-            const std::size_t end = table.find('\n', at);
-            output.Add(std::string_view(table).substr(at, end - at));
-            at = end + 1;
-        }
-    }
-    if (options_.plot) plot_.Add(stats);
+    PlaceStatisticsOf(relation, stats_);
+    // The text of one or more lines at once, with the output's line ends.
+    const std::string_view lineEnd = output.BlockLineEnd();
+    output.AddLines(options_.json ? statsText_.Json(stats_, lineEnd)
+                                  : statsText_.Table(stats_, lineEnd));
+    if (options_.plot) plot_.Add(stats_);
 }
 
 void ModeAction::FinishRun() {
@@ -221,11 +233,10 @@ void ModeAction::FinishRun() {
 void ModeAction::Draw(const Relation& relation, LineSink& output) {
     const OrderingSpace space(relation);
     if (space.Count() == 0) return;
-    const mpz_class total(static_cast<unsigned long>(options_.draws));
-    const ProgressScope scope(progress_, relation, output, [total] { return total; });
+    const ProgressScope scope(progress_, relation, output, DrawsInTotal());
     // Blocks are numbered through the run, so that each specification
     // draws from streams of its own.
-    nextBlock_ += WriteDraws(space, seed_, nextBlock_, options_.draws, output);
+    nextBlock_ += WriteDraws(space, seed_, nextBlock_, options_.draws, output, drawTexts_);
 }
 
 }  // namespace orderings::cli

@@ -10,6 +10,8 @@
 #include "cli/progress_line.h"
 #include "cli/stats_output.h"
 #include "engine/line_interfaces.h"
+#include "engine/listed_orderings.h"
+#include "engine/ordering_draws.h"
 #include "engine/ordering_generator.h"
 #include "engine/relation.h"
 #include "engine/specification_run.h"
@@ -37,6 +39,11 @@ private:
     // Count, slice or rank of a relation of few positions, read off its
     // listing, whose search gives the step counts too.
     SpecificationEnd FromTheListing(const Relation& relation, LineSink& output);
+    // Draws of a relation of few positions, from its orderings as listed
+    // by the search that gives the step counts too.
+    SpecificationEnd DrawFromTheListing(const Relation& relation, LineSink& output);
+    // The draws of a specification, for a progress line.
+    std::function<mpz_class()> DrawsInTotal() const;
     void Slice(const Relation& relation, LineSink& output);
     void Draw(const Relation& relation, LineSink& output);
     void Statistics(const Relation& relation, LineSink& output);
@@ -49,7 +56,13 @@ private:
     std::uint64_t nextBlock_ = 0;
     // The specifications' maps, for --plot.
     StatsPlot plot_;
+    // The last specification's statistics and their text, kept for the
+    // next one's memory.
+    PlaceStatistics stats_;
+    StatsText statsText_;
     ListingBuffers buffers_;
+    ListedOrderings listed_;
+    DrawTexts drawTexts_;
 };
 
 // A seed from the system, different at every call.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numeric>
 #include <string_view>
 
@@ -68,16 +69,6 @@ std::size_t Columns(std::string_view text) {
         std::count_if(text.begin(), text.end(), [](char c) { return (Byte(c) & 0xC0) != 0x80; }));
 }
 
-std::string PadLeft(const std::string& text, std::size_t width) {
-    const std::size_t columns = Columns(text);
-    return columns >= width ? text : std::string(width - columns, ' ') + text;
-}
-
-std::string PadRight(const std::string& text, std::size_t width) {
-    const std::size_t columns = Columns(text);
-    return columns >= width ? text : text + std::string(width - columns, ' ');
-}
-
 // The words of `text` in lines of at most `width` columns; a longer word
 // stands on a line of its own.
 std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
@@ -101,15 +92,73 @@ std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
     return lines;
 }
 
-std::string Fixed(double value, int decimals) {
+// Ends the sentence written to `out` from `start` on as the lines of
+// Wrapped, each followed by `lineEnd`. A sentence that fits is one line as
+// it is, which is what Wrapped makes of it unless a space starts or ends it.
+void WrapFrom(std::string& out, std::size_t start, std::size_t width, std::string_view lineEnd) {
+    const std::string_view sentence = std::string_view(out).substr(start);
+    if (Columns(sentence) <= width && !sentence.starts_with(' ') && !sentence.ends_with(' ')) {
+        out += lineEnd;
+        return;
+    }
+    const std::string text(sentence);
+    out.resize(start);
+    for (const std::string& line : Wrapped(text, width)) {
+        out += line;
+        out += lineEnd;
+    }
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
     char text[64];
     const auto end =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    return std::string(text, end);
+    out.append(text, end);
+}
+
+std::string Fixed(double value, int decimals) {
+    std::string text;
+    AppendFixed(text, value, decimals);
+    return text;
+}
+
+void AppendDecimal(std::string& out, std::uint64_t value) {
+    char text[20];
+    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+void AppendDecimal(std::string& out, const mpz_class& value) {
+    if (mpz_fits_ulong_p(value.get_mpz_t())) {
+        AppendDecimal(out, std::uint64_t{value.get_ui()});
+        return;
+    }
+    // Room for the digits, a sign and GMP's closing NUL, which is cut off.
+    const std::size_t at = out.size();
+    out.resize(at + mpz_sizeinbase(value.get_mpz_t(), 10) + 2);
+    mpz_get_str(out.data() + at, 10, value.get_mpz_t());
+    out.resize(at + std::char_traits<char>::length(out.data() + at));
+}
+
+void AppendPlural(std::string& out, const mpz_class& count, const char* noun) {
+    AppendDecimal(out, count);
+    out += ' ';
+    out += noun;
+    if (count != 1) out += 's';
 }
 
 std::string Plural(const mpz_class& count, const char* noun) {
-    return count.get_str() + " " + noun + (count == 1 ? "" : "s");
+    std::string text;
+    AppendPlural(text, count, noun);
+    return text;
+}
+
+void AppendSpaces(std::string& out, std::size_t count) { out.append(count, ' '); }
+
+// `text` after spaces up to `width` columns.
+void AppendPadLeft(std::string& out, std::string_view text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    if (columns < width) AppendSpaces(out, width - columns);
+    out += text;
 }
 
 // "No ordering: a must stand before b, b before c, and c before a."
@@ -128,26 +177,60 @@ std::string CycleSentence(const PlaceStatistics& stats, bool highAsCharacters) {
     return sentence + ".";
 }
 
-// "Nearest to even: a before c in 3/7 of the 14 orderings."
-std::string PairSentence(const PlaceStatistics& stats) {
-    if (!stats.balanced) return "No pair of different variables comes in both orders.";
-    const auto [i, j] = *stats.balanced;
-    mpq_class share(stats.before[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)],
-                    stats.orderings);
+// `count` / `total` in lowest terms, "3/7", or a whole number alone.
+void AppendFraction(std::string& out, const mpz_class& count, const mpz_class& total) {
+    if (mpz_fits_ulong_p(count.get_mpz_t()) && mpz_fits_ulong_p(total.get_mpz_t())) {
+        const std::uint64_t a = count.get_ui();
+        const std::uint64_t b = total.get_ui();
+        const std::uint64_t common = std::gcd(a, b);
+        AppendDecimal(out, a / common);
+        if (b / common == 1) return;
+        out += '/';
+        AppendDecimal(out, b / common);
+        return;
+    }
+    mpq_class share(count, total);
     share.canonicalize();
-    return "Nearest to even: " + Shown(stats.variables[static_cast<std::size_t>(i)], false) +
-           " before " + Shown(stats.variables[static_cast<std::size_t>(j)], false) + " in " +
-           share.get_str() + " of the " + Plural(stats.orderings, "ordering") + ".";
+    out += share.get_str();
+}
+
+// "Nearest to even: a before c in 3/7 of the 14 orderings."
+void AppendPairSentence(std::string& out, const PlaceStatistics& stats) {
+    if (!stats.balanced) {
+        out += "No pair of different variables comes in both orders.";
+        return;
+    }
+    const auto [i, j] = *stats.balanced;
+    out += "Nearest to even: ";
+    out += Shown(stats.variables[static_cast<std::size_t>(i)], false);
+    out += " before ";
+    out += Shown(stats.variables[static_cast<std::size_t>(j)], false);
+    out += " in ";
+    AppendFraction(out, stats.before[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)],
+                   stats.orderings);
+    out += " of the ";
+    AppendPlural(out, stats.orderings, "ordering");
+    out += '.';
 }
 
 // A place's share of the orderings in whole percent, rounded half up: "."
 // for none, "100" only for all, so that a share short of certain shows at
-// most "99".
-std::string PercentCell(const mpz_class& count, const mpz_class& total) {
+// most "99". Written into `text`, which has room for three characters.
+std::string_view PercentCell(const mpz_class& count, const mpz_class& total, char (&text)[3]) {
     if (count == 0) return ".";
     if (count == total) return "100";
-    const mpz_class percent = (200 * count + total) / (2 * total);
-    return percent > 99 ? "99" : percent.get_str();
+    // Past 2^56 orderings 200 * count + total may not fit in 64 bits.
+    constexpr std::uint64_t kMostSmallTotal = std::uint64_t{1} << 56;
+    std::uint64_t percent = 0;
+    if (mpz_fits_ulong_p(total.get_mpz_t()) && total.get_ui() < kMostSmallTotal && count < total) {
+        const std::uint64_t all = total.get_ui();
+        percent = (200 * count.get_ui() + all) / (2 * all);
+    } else {
+        const mpz_class exact = (200 * count + total) / (2 * total);
+        percent = exact > 99 ? 99 : exact.get_ui();
+    }
+    if (percent > 99) return "99";
+    return {text, static_cast<std::size_t>(std::to_chars(text, text + 3, percent).ptr - text)};
 }
 
 // JSON text.
@@ -191,8 +274,11 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
-void AppendJson(std::string& out, const mpz_class& value) { out += value.get_str(); }
-void AppendJson(std::string& out, int value) { out += std::to_string(value); }
+void AppendJson(std::string& out, const mpz_class& value) { AppendDecimal(out, value); }
+void AppendJson(std::string& out, int value) {
+    char text[12];
+    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
 // The shortest text that reads back as the same double; null for a value
 // JSON cannot hold, which the statistics never give.
 void AppendJson(std::string& out, double value) {
@@ -333,8 +419,17 @@ std::string Key() {
 }  // namespace
 
 std::string StatsJson(const PlaceStatistics& stats) {
+    return std::string(StatsText().Json(stats, ""));
+}
+
+std::string StatsTable(const PlaceStatistics& stats) {
+    return std::string(StatsText().Table(stats, "\n"));
+}
+
+std::string_view StatsText::Json(const PlaceStatistics& stats, std::string_view lineEnd) {
     const bool none = stats.orderings == 0;
-    std::string out = "{";
+    std::string& out = text_;
+    out.assign("{");
     AppendKey(out, "variables");
     AppendJsonString(out, stats.variables);
     AppendKey(out, "orderings");
@@ -348,59 +443,95 @@ std::string StatsJson(const PlaceStatistics& stats) {
     AppendKey(out, "spread");
     AppendJsonOrNull(out, !none, stats.spread);
     AppendKey(out, "balanced");
-    AppendJsonOrNull(out, stats.balanced.has_value(),
-                     stats.balanced ? std::vector{stats.balanced->first, stats.balanced->second}
-                                    : std::vector<int>{});
+    if (stats.balanced) {
+        out += '[';
+        AppendJson(out, stats.balanced->first);
+        out += ',';
+        AppendJson(out, stats.balanced->second);
+        out += ']';
+    } else {
+        out += "null";
+    }
     AppendKey(out, "cycle");
     AppendJsonOrNull(out, none, stats.cycle);
-    return out + "}";
+    out += '}';
+    out += lineEnd;
+    return out;
 }
 
-std::string StatsTable(const PlaceStatistics& stats) {
+std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view lineEnd) {
     constexpr std::size_t kWidth = 100;
-    std::string table;
-    const auto addLines = [&](const std::string& sentence) {
-        for (const std::string& line : Wrapped(sentence, kWidth)) table += line + "\n";
-    };
+    std::string& out = text_;
+    out.clear();
     if (stats.orderings == 0) {
-        addLines(CycleSentence(stats, false));
-        return table;
+        out += CycleSentence(stats, false);
+        WrapFrom(out, 0, kWidth, lineEnd);
+        return out;
     }
     const std::size_t n = stats.variables.size();
-    const std::size_t cell = std::max<std::size_t>(3, std::to_string(n).size() + 1);
-    std::vector<std::string> labels, expected, spread;
-    for (std::size_t i = 0; i < n; ++i) {
-        labels.push_back(Shown(stats.variables[i], false));
-        expected.push_back(Fixed(stats.expected[i], 2));
-        spread.push_back(Fixed(stats.spread[i], 2));
-    }
-    const auto widest = [](const std::vector<std::string>& texts, std::size_t least) {
-        for (const std::string& text : texts) least = std::max(least, Columns(text));
-        return least;
+    char digits[20];
+    const auto placeDigits = [&](std::size_t k) {
+        return std::string_view(
+            digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, k).ptr -
+                                             digits));
     };
-    const std::string placeHead = "place ± sd";
-    const std::size_t labelWidth = widest(labels, 3);
-    const std::size_t expectedWidth = widest(expected, 0);
-    const std::size_t spreadWidth = widest(spread, 0);
-    const std::size_t placeWidth =
-        std::max(Columns(placeHead), expectedWidth + Columns(" ± ") + spreadWidth);
-
-    addLines(Plural(stats.orderings, "ordering") + "; the share of each place in percent:");
-    table += PadRight("var", labelWidth) + "  " + PadLeft(placeHead, placeWidth) + " ";
-    for (std::size_t k = 1; k <= n; ++k) table += PadLeft(std::to_string(k), cell);
-    table += "\n";
-    for (std::size_t i = 0; i < n; ++i) {
-        table +=
-            PadRight(labels[i], labelWidth) + "  " +
-            PadLeft(PadLeft(expected[i], expectedWidth) + " ± " + PadLeft(spread[i], spreadWidth),
-                    placeWidth) +
-            " ";
-        for (std::size_t k = 0; k < n; ++k)
-            table += PadLeft(PercentCell(stats.places[i][k], stats.orderings), cell);
-        table += "\n";
+    const std::size_t cell = std::max<std::size_t>(3, placeDigits(n).size() + 1);
+    // The expected places, then the spreads, as written, and how wide each
+    // column is.
+    std::string& numbers = numbers_;
+    std::vector<std::size_t>& ends = numberEnds_;
+    numbers.clear();
+    ends.assign(1, 0);
+    std::size_t labelWidth = 3;
+    std::size_t expectedWidth = 0;
+    std::size_t spreadWidth = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        labelWidth = std::max(labelWidth, Columns(Shown(stats.variables[i], false)));
+    for (const std::vector<double>* column : {&stats.expected, &stats.spread}) {
+        std::size_t& width = column == &stats.expected ? expectedWidth : spreadWidth;
+        for (std::size_t i = 0; i < n; ++i) {
+            AppendFixed(numbers, (*column)[i], 2);
+            ends.push_back(numbers.size());
+            width = std::max(width, ends.back() - ends[ends.size() - 2]);
+        }
     }
-    addLines(PairSentence(stats));
-    return table;
+    const auto number = [&](std::size_t k) {
+        return std::string_view(numbers).substr(ends[k], ends[k + 1] - ends[k]);
+    };
+    const std::string_view placeHead = "place ± sd";
+    const std::string_view plusMinus = " ± ";
+    const std::size_t placeWidth =
+        std::max(Columns(placeHead), expectedWidth + Columns(plusMinus) + spreadWidth);
+
+    AppendPlural(out, stats.orderings, "ordering");
+    out += "; the share of each place in percent:";
+    WrapFrom(out, 0, kWidth, lineEnd);
+    out += "var";
+    AppendSpaces(out, labelWidth - 3);
+    out += "  ";
+    AppendPadLeft(out, placeHead, placeWidth);
+    out += ' ';
+    for (std::size_t k = 1; k <= n; ++k) AppendPadLeft(out, placeDigits(k), cell);
+    out += lineEnd;
+    char percent[3];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string label = Shown(stats.variables[i], false);
+        out += label;
+        AppendSpaces(out, labelWidth - Columns(label));
+        out += "  ";
+        AppendSpaces(out, placeWidth - (expectedWidth + Columns(plusMinus) + spreadWidth));
+        AppendPadLeft(out, number(i), expectedWidth);
+        out += plusMinus;
+        AppendPadLeft(out, number(n + i), spreadWidth);
+        out += ' ';
+        for (std::size_t k = 0; k < n; ++k)
+            AppendPadLeft(out, PercentCell(stats.places[i][k], stats.orderings, percent), cell);
+        out += lineEnd;
+    }
+    const std::size_t start = out.size();
+    AppendPairSentence(out, stats);
+    WrapFrom(out, start, kWidth, lineEnd);
+    return out;
 }
 
 void StatsPlot::Add(const PlaceStatistics& stats) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/place_statistics.h"
@@ -32,6 +33,23 @@ std::string StatsJson(const PlaceStatistics& stats);
 // Without orderings, one line naming the cycle instead. At most 100 columns
 // for up to 26 variables.
 std::string StatsTable(const PlaceStatistics& stats);
+
+// The JSON line and the table written into a text kept from one statistics
+// to the next, so that small ones allocate nothing: the bytes of StatsJson
+// and StatsTable, each line ended by `lineEnd` instead of nothing or "\n".
+// The text holds until the next call.
+class StatsText {
+public:
+    std::string_view Json(const PlaceStatistics& stats, std::string_view lineEnd);
+    std::string_view Table(const PlaceStatistics& stats, std::string_view lineEnd);
+
+private:
+    std::string text_;
+    // The table's expected places and spreads as written, one after
+    // another, and where each ends.
+    std::string numbers_;
+    std::vector<std::size_t> numberEnds_;
+};
 
 // Heat maps of the place shares of all the statistics added, one map under
 // the other, with one colour key: an SVG 1.1 document in ASCII. A map's

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -436,29 +435,48 @@ std::vector<int> ShortestCycle(const Relation& relation) {
 
 namespace {
 
-// From the orderings' places and precedences: the expected places, their
-// spreads and the pair nearest even.
-void FinishStatistics(PlaceStatistics& stats) {
+double Quotient(const mpz_class& numerator, const mpz_class& denominator) {
+    return NearestDouble(numerator, denominator);
+}
+double Quotient(std::uint64_t numerator, std::uint64_t denominator) {
+    return NearestDoubleOfCounts(numerator, denominator);
+}
+double Root(const mpz_class& numerator, const mpz_class& denominator) {
+    return NearestSquareRoot(numerator, denominator);
+}
+double Root(std::uint64_t numerator, std::uint64_t denominator) {
+    return NearestSquareRootOfCounts(numerator, denominator);
+}
+
+// From the orderings' places and precedences, counts of type Count (exact
+// numbers, or 64-bit counts for few orderings) that place(i, k) and
+// before(i, j) read: the expected places, their spreads and the pair
+// nearest even, added to `stats`.
+template <class Count, class Place, class Before>
+void FinishStatistics(const Count& orderings, const Place& place, const Before& before,
+                      PlaceStatistics& stats) {
     const auto n = static_cast<std::uint32_t>(stats.variables.size());
     for (std::uint32_t i = 0; i < n; ++i) {
-        mpz_class first = 0;
-        mpz_class second = 0;
+        Count first(0);
+        Count second(0);
         for (std::uint32_t k = 0; k < n; ++k) {
-            first += stats.places[i][k] * (k + 1);
-            second += stats.places[i][k] * ((k + 1) * (k + 1));
+            first += place(i, k) * (k + 1);
+            second += place(i, k) * ((k + 1) * (k + 1));
         }
-        stats.expected.push_back(NearestDouble(first, stats.orderings));
-        stats.spread.push_back(NearestSquareRoot(second * stats.orderings - first * first,
-                                                 stats.orderings * stats.orderings));
+        stats.expected.push_back(Quotient(first, orderings));
+        stats.spread.push_back(
+            Root(Count(second * orderings - first * first), Count(orderings * orderings)));
     }
     // The pair nearest even: the least |2 before - all| strictly inside.
-    mpz_class nearest;
+    Count nearest(0);
     for (std::uint32_t i = 0; i < n; ++i) {
         for (std::uint32_t j = i + 1; j < n; ++j) {
-            const mpz_class& count = stats.before[i][j];
-            if (stats.variables[i] == stats.variables[j] || count == 0 || count == stats.orderings)
+            const auto& count = before(i, j);
+            if (stats.variables[i] == stats.variables[j] || count == 0 || count == orderings)
                 continue;
-            const mpz_class distance = abs(2 * count - stats.orderings);
+            const Count twice(2 * count);
+            const Count distance(twice > orderings ? Count(twice - orderings)
+                                                   : Count(orderings - twice));
             if (!stats.balanced || distance < nearest) {
                 stats.balanced = {static_cast<int>(i), static_cast<int>(j)};
                 nearest = distance;
@@ -468,15 +486,14 @@ void FinishStatistics(PlaceStatistics& stats) {
 }
 
 // The statistics of a relation of few positions with orderings, tallied
-// over its listed orderings.
-PlaceStatistics FewStatistics(const Relation& relation) {
-    PlaceStatistics stats;
-    stats.variables = std::string(relation.Characters());
+// over its listed orderings into `stats`, whose numbers are reused.
+void FewStatistics(const Relation& relation, const detail::FewOrderingList& listed,
+                   PlaceStatistics& stats) {
+    constexpr std::size_t kMost = detail::FewOrderingList::kMostFewPositions;
     const auto n = static_cast<std::size_t>(relation.Size());
-    detail::FewOrderingList listed;
-    detail::ListFewOrderings(relation, listed);
-    std::vector<std::uint32_t> places(n * n, 0);
-    std::vector<std::uint32_t> before(n * n, 0);
+    // At most 5! orderings: every sum below fits 64 bits.
+    std::array<std::uint64_t, kMost * kMost> places{};
+    std::array<std::uint64_t, kMost * kMost> before{};
     for (std::size_t o = 0; o < listed.count; ++o) {
         const auto at = listed.Ordering(o);
         for (std::size_t k = 0; k < n; ++k) {
@@ -484,16 +501,26 @@ PlaceStatistics FewStatistics(const Relation& relation) {
             for (std::size_t later = k + 1; later < n; ++later) ++before[at[k] * n + at[later]];
         }
     }
+    stats.variables.assign(relation.Characters());
     stats.orderings = static_cast<unsigned long>(listed.count);
-    stats.places.assign(n, std::vector<mpz_class>(n));
-    stats.before.assign(n, std::vector<mpz_class>(n));
-    for (std::size_t i = 0; i < n; ++i)
+    stats.places.resize(n);
+    stats.before.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        stats.places[i].resize(n);
+        stats.before[i].resize(n);
         for (std::size_t j = 0; j < n; ++j) {
-            stats.places[i][j] = places[i * n + j];
-            stats.before[i][j] = before[i * n + j];
+            stats.places[i][j] = static_cast<unsigned long>(places[i * n + j]);
+            stats.before[i][j] = static_cast<unsigned long>(before[i * n + j]);
         }
-    FinishStatistics(stats);
-    return stats;
+    }
+    stats.expected.clear();
+    stats.spread.clear();
+    stats.balanced.reset();
+    stats.cycle.clear();
+    FinishStatistics(
+        std::uint64_t{listed.count},
+        [&](std::size_t i, std::size_t k) { return places[i * n + k]; },
+        [&](std::size_t i, std::size_t j) { return before[i * n + j]; }, stats);
 }
 
 // About the digits the statistics of n positions hold: two n by n tables of
@@ -501,13 +528,11 @@ PlaceStatistics FewStatistics(const Relation& relation) {
 // digits add up to about n^3 / 14.
 double TableDigits(double n, double digits) { return 2 * n * n * digits + n * n * n / 14; }
 
-}  // namespace
-
-PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
+// The statistics counted over the relation's parts, for any relation.
+PlaceStatistics CountedStatistics(const Relation& relation) {
     PlaceStatistics stats;
     stats.variables = std::string(relation.Characters());
     const auto n = static_cast<std::uint32_t>(relation.Size());
-    if (FewPositions(relation) && !relation.HasCycle()) return FewStatistics(relation);
     CheckTableDigits(TableDigits(n, 1), relation.Size());
     const detail::RelationStructure structure(relation);
     const detail::SpaceClasses space(structure);
@@ -620,51 +645,30 @@ PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
         for (std::uint32_t j = 0; j < n; ++j)
             if (j != i) stats.before[i][j] = before[c][space.classOf[j]];
     }
-    FinishStatistics(stats);
+    FinishStatistics(
+        stats.orderings,
+        [&](std::uint32_t i, std::uint32_t k) -> const mpz_class& { return stats.places[i][k]; },
+        [&](std::uint32_t i, std::uint32_t j) -> const mpz_class& { return stats.before[i][j]; },
+        stats);
     return stats;
 }
 
-double NearestDouble(const mpz_class& numerator, const mpz_class& denominator) {
-    if (numerator == 0) return 0;
-    // A quotient of 55 to 56 bits, and whether anything is left below it.
-    const auto exponent = static_cast<long>(mpz_sizeinbase(numerator.get_mpz_t(), 2)) -
-                          static_cast<long>(mpz_sizeinbase(denominator.get_mpz_t(), 2));
-    const long shift = 55 - exponent;
-    mpz_class scaled = numerator;
-    mpz_class by = denominator;
-    if (shift >= 0) {
-        scaled <<= static_cast<mp_bitcnt_t>(shift);
-    } else {
-        by <<= static_cast<mp_bitcnt_t>(-shift);
+}  // namespace
+
+void PlaceStatisticsOf(const Relation& relation, PlaceStatistics& stats) {
+    if (FewPositions(relation)) {
+        detail::FewOrderingList listed;
+        detail::ListFewOrderings(relation, listed);
+        // None listed is a cycle, which the count over parts names.
+        if (listed.count > 0) return FewStatistics(relation, listed, stats);
     }
-    mpz_class quotient;
-    mpz_class remainder;
-    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), scaled.get_mpz_t(), by.get_mpz_t());
-    // To 53 bits, half to even, the remainder breaking ties.
-    const auto bits = static_cast<long>(mpz_sizeinbase(quotient.get_mpz_t(), 2));
-    const long drop = bits - 53;
-    mpz_class kept = quotient >> static_cast<mp_bitcnt_t>(drop);
-    const mpz_class dropped = quotient - (kept << static_cast<mp_bitcnt_t>(drop));
-    const mpz_class half = mpz_class(1) << static_cast<mp_bitcnt_t>(drop - 1);
-    if (dropped > half || (dropped == half && (remainder != 0 || mpz_odd_p(kept.get_mpz_t()))))
-        ++kept;
-    return std::ldexp(kept.get_d(), static_cast<int>(drop - shift));
+    stats = CountedStatistics(relation);
 }
 
-double NearestSquareRoot(const mpz_class& numerator, const mpz_class& denominator) {
-    if (numerator == 0) return 0;
-    // sqrt(N / D) = sqrt(N D 4^s) / (D 2^s), with s large enough that the
-    // integer root has well over 53 bits; an inexact root lies strictly
-    // between r and r + 1, which 2r + 1 over twice the denominator keeps.
-    const auto bits = static_cast<long>(mpz_sizeinbase(numerator.get_mpz_t(), 2) +
-                                        mpz_sizeinbase(denominator.get_mpz_t(), 2));
-    const long s = std::max<long>(0, (130 - bits) / 2 + 1);
-    const mpz_class radicand = numerator * denominator << static_cast<mp_bitcnt_t>(2 * s);
-    mpz_class root;
-    mpz_class remainder;
-    mpz_sqrtrem(root.get_mpz_t(), remainder.get_mpz_t(), radicand.get_mpz_t());
-    const mpz_class below = denominator << static_cast<mp_bitcnt_t>(s + 1);
-    return NearestDouble(2 * root + (remainder != 0 ? 1 : 0), below);
+PlaceStatistics PlaceStatisticsOf(const Relation& relation) {
+    PlaceStatistics stats;
+    PlaceStatisticsOf(relation, stats);
+    return stats;
 }
 
 }  // namespace orderings

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/nearest_doubles.h"
 #include "engine/relation.h"
 
 namespace orderings {
@@ -43,10 +44,8 @@ struct PlaceStatistics {
 // to twins, and with the square of the number of positions for the
 // matrices.
 PlaceStatistics PlaceStatisticsOf(const Relation& relation);
-
-// The double nearest numerator / denominator (denominator > 0), ties to
-// even; and the double nearest its square root (a non-negative value).
-double NearestDouble(const mpz_class& numerator, const mpz_class& denominator);
-double NearestSquareRoot(const mpz_class& numerator, const mpz_class& denominator);
+// The same into `stats`, whose memory is kept: one of few positions then
+// allocates nothing when `stats` held one of the same size.
+void PlaceStatisticsOf(const Relation& relation, PlaceStatistics& stats);
 
 }  // namespace orderings

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/line_list.h"
+#include "engine/listed_orderings.h"
+#include "engine/ordering_generator.h"
 #include "engine/ordering_space.h"
 #include "line_helpers.h"
 #include "memory_lines.h"
@@ -62,6 +64,46 @@ TEST(Draws, FairOnManyThreads) {
     // of freedom (Wilson-Hilferty).
     EXPECT_LT(chi, 66.4);
 }
+
+// Few positions drawn from their listing: the space's lines for every
+// seed, first block and count, across blocks and with lines of any length.
+struct ListedCase {
+    const char* name;
+    const char* variables;
+    const char* pairs;
+};
+
+class DrawsFromTheListing : public testing::TestWithParam<ListedCase> {};
+
+TEST_P(DrawsFromTheListing, AreTheSpacesDraws) {
+    const Relation relation = test_support::MakeRelation(GetParam().variables, GetParam().pairs);
+    ASSERT_TRUE(FewPositions(relation));
+    const OrderingSpace space(relation);
+    ListedOrderings listed;
+    ListingBuffers buffers;
+    ListOrderings(relation, 0, listed, buffers);
+    ASSERT_EQ(mpz_class(static_cast<unsigned long>(listed.Count())), space.Count());
+    DrawTexts texts;
+    for (const std::uint64_t seed : {0ull, 1ull, 977ull, ~0ull})
+        for (const std::uint64_t firstBlock : {0ull, 3ull})
+            for (const std::uint64_t count :
+                 {std::uint64_t{1}, std::uint64_t{7}, kDrawsPerBlock + 5}) {
+                MemoryLines fromSpace;
+                MemoryLines fromListing;
+                EXPECT_EQ(WriteDraws(space, seed, firstBlock, count, fromSpace),
+                          WriteDraws(listed, seed, firstBlock, count, fromListing, texts));
+                ASSERT_EQ(fromListing.GetText(), fromSpace.GetText())
+                    << "seed " << seed << ", block " << firstBlock << ", " << count << " draws";
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawsFromTheListing,
+                         testing::Values(ListedCase{"OneLetter", "a", ""},
+                                         ListedCase{"FiveFree", "abcde", ""},
+                                         ListedCase{"Chain", "abcd", "abbccd"},
+                                         ListedCase{"RepeatedLetters", "aabcb", "cb"},
+                                         ListedCase{"SelfPairOnce", "abc", "aacb"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace orderings

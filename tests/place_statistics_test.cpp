@@ -204,20 +204,5 @@ TEST(PlaceStatistics, ComponentsAndFreeCharacters) {
         EXPECT_EQ(stats.places[0][k], expected * Factorial(6)) << k;
     }
 }
-
-TEST(PlaceStatistics, NearestDoublesRoundOnce) {
-    EXPECT_EQ(NearestDouble(1, 3), 1.0 / 3);
-    EXPECT_EQ(NearestDouble(2, 3), 2.0 / 3);
-    EXPECT_EQ(NearestDouble(mpz_class("123456789012345678901234567890"), 7),
-              123456789012345678901234567890.0 / 7);
-    // Exactly between two doubles: to the even one.
-    const mpz_class two53 = mpz_class(1) << 53;
-    EXPECT_EQ(NearestDouble(2 * two53 + 1, 2), 9007199254740992.0);
-    EXPECT_EQ(NearestDouble(2 * two53 + 3, 2), 9007199254740994.0);
-    EXPECT_EQ(NearestSquareRoot(2, 1), std::sqrt(2.0));
-    EXPECT_EQ(NearestSquareRoot(9, 4), 1.5);
-    EXPECT_EQ(NearestSquareRoot(1, 3), std::sqrt(1.0 / 3));
-}
-
 }  // namespace
 }  // namespace orderings

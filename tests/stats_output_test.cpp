@@ -291,6 +291,25 @@ TEST(TableWidth, TwentySixVariablesFitAHundredColumns) {
     EXPECT_TRUE(joined.ends_with(", x before y, y before \\xE9, and \\xE9 before a.")) << joined;
 }
 
+// One kept text for statistics one after another, the widest first, with
+// either line end: each as its own StatsTable and StatsJson write it.
+TEST(StatsText, KeptFromOneStatisticsToTheNext) {
+    const std::vector<PlaceStatistics> sequence = {Free(k26Variables, mpz_class(k26Factorial), 7.5),
+                                                   kAThenB, NoOrdering("ab", {0, 1}), kBFirst,
+                                                   Free("\t\xE9\\", 6, 0.816496580927726)};
+    orderings::cli::StatsText kept;
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        for (const PlaceStatistics& stats : sequence) {
+            std::string table;
+            for (const std::string& line : Lines(orderings::cli::StatsTable(stats)))
+                table += line + lineEnd;
+            EXPECT_EQ(kept.Table(stats, lineEnd), table) << stats.variables;
+            EXPECT_EQ(kept.Json(stats, lineEnd), orderings::cli::StatsJson(stats) + lineEnd)
+                << stats.variables;
+        }
+    }
+}
+
 // --- SVG --------------------------------------------------------------------
 
 // Parses the SVG file with a standard XML parser and tells what each map
