@@ -19,8 +19,8 @@ inline std::uint64_t CharacterBits(const char* at, std::size_t width, char c) {
         std::uint64_t bits = 0;
         for (int i = 0; i < 4; ++i) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-            const auto mask = static_cast<std::uint32_t>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+            const auto mask =
+                static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
             bits |= static_cast<std::uint64_t>(mask) << (16 * i);
         }
         return bits;

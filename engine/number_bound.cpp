@@ -2,8 +2,8 @@
 
 #include <math.h>
 
+#include <charconv>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <string>
 
@@ -14,17 +14,29 @@ NumberTooLarge::NumberTooLarge(std::uint64_t digits)
                          " decimal digits would be needed; at most " +
                          std::to_string(kMostDecimalDigits) + " are worked out.") {}
 
-NumberTooLarge::NumberTooLarge(std::uint64_t digits, int positions)
+namespace {
+
+// An estimate of digits as a person reads it: whole below 10^15, past that
+// (where a whole number would claim digits it does not know) as 7.1e+22.
+std::string AboutDigits(double digits) {
+    char text[32];
+    const auto end =
+        digits < 1e15
+            ? std::to_chars(text, text + sizeof text, static_cast<std::uint64_t>(digits)).ptr
+            : std::to_chars(text, text + sizeof text, digits, std::chars_format::scientific, 1).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+NumberTooLarge::NumberTooLarge(double digits, int positions)
     : std::runtime_error("ERROR - The exact numbers for " + std::to_string(positions) +
-                         " positions would take about " + std::to_string(digits) +
+                         " positions would take about " + AboutDigits(digits) +
                          " decimal digits; at most " + std::to_string(kMostTableDigits) +
                          " are worked out.") {}
 
 void CheckTableDigits(double digits, int positions) {
-    if (digits > static_cast<double>(kMostTableDigits))
-        throw NumberTooLarge(digits < 1e19 ? static_cast<std::uint64_t>(digits)
-                                           : std::numeric_limits<std::uint64_t>::max(),
-                             positions);
+    if (digits > static_cast<double>(kMostTableDigits)) throw NumberTooLarge(digits, positions);
 }
 
 void CheckDigits(const mpz_class& value) {

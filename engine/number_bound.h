@@ -23,7 +23,7 @@ public:
     // One number of `digits` decimal digits.
     explicit NumberTooLarge(std::uint64_t digits);
     // A table of about `digits` in all, for `positions`.
-    NumberTooLarge(std::uint64_t digits, int positions);
+    NumberTooLarge(double digits, int positions);
 };
 
 // Throws NumberTooLarge when `value` has more than kMostDecimalDigits

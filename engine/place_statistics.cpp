@@ -531,9 +531,10 @@ double TableDigits(double n, double digits) { return 2 * n * n * digits + n * n 
 // The statistics counted over the relation's parts, for any relation.
 PlaceStatistics CountedStatistics(const Relation& relation) {
     PlaceStatistics stats;
-    stats.variables = std::string(relation.Characters());
     const auto n = static_cast<std::uint32_t>(relation.Size());
+    // Refused before anything is copied: a long line is held once.
     CheckTableDigits(TableDigits(n, 1), relation.Size());
+    stats.variables = std::string(relation.Characters());
     const detail::RelationStructure structure(relation);
     const detail::SpaceClasses space(structure);
 

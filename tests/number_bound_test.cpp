@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/number_memory.h"
 
@@ -49,6 +50,27 @@ TEST(NumberBound, TenMillionDigitsPassAndOneMoreIsRefused) {
     EXPECT_THROW(orderings::CheckDigitsOfLog10(static_cast<double>(kMostDecimalDigits)),
                  NumberTooLarge);
     EXPECT_NO_THROW(orderings::CheckDigitsOfLog10(kMostDecimalDigits - 0.5));
+}
+
+// A table past its bound names its estimated size, in a form that claims
+// no digits it does not know once the estimate is huge.
+TEST(NumberBound, ATableTooLargeNamesItsSize) {
+    struct Case {
+        const char* name;
+        double digits;
+        const char* about;
+    };
+    for (const Case& row : {Case{"whole", 1234567890.7, "about 1234567890 decimal digits"},
+                            Case{"past 10^15", 7.1428e22, "about 7.1e+22 decimal digits"}}) {
+        try {
+            orderings::CheckTableDigits(row.digits, 5);
+            ADD_FAILURE() << row.name << " passed";
+        } catch (const NumberTooLarge& error) {
+            EXPECT_NE(std::string(error.what()).find(row.about), std::string::npos)
+                << row.name << ": " << error.what();
+        }
+    }
+    EXPECT_NO_THROW(orderings::CheckTableDigits(1e9, 5));
 }
 
 void EndWithTheSize(std::size_t bytes) noexcept {
