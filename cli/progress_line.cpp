@@ -180,6 +180,16 @@ void ProgressSink::AddLines(std::string_view block) {
     progress_.Passed(block.size());
 }
 
+void ProgressSink::AddPiece(std::string_view bytes) {
+    output_.AddPiece(bytes);
+    progress_.Passed(bytes.size());
+}
+
+void ProgressSink::EndPieces() {
+    output_.EndPieces();
+    progress_.Passed(output_.BlockLineEnd().size());
+}
+
 void ErasingLog::Add(std::string_view line) {
     progress_.Erase();
     log_.Add(line);

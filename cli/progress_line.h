@@ -73,6 +73,9 @@ public:
     void Add(std::string_view line) override;
     void AddLines(std::string_view block) override;
     std::string_view BlockLineEnd() const override { return output_.BlockLineEnd(); }
+    bool TakesPieces() const override { return output_.TakesPieces(); }
+    void AddPiece(std::string_view bytes) override;
+    void EndPieces() override;
 
 private:
     LineSink& output_;

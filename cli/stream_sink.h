@@ -107,6 +107,9 @@ public:
     void Add(std::string_view line) override;
     void AddLines(std::string_view block) override;
     std::string_view BlockLineEnd() const override { return lineEnd_; }
+    bool TakesPieces() const override { return true; }
+    void AddPiece(std::string_view bytes) override { writer_.Append(bytes); }
+    void EndPieces() override { writer_.Append(lineEnd_); }
 
     void Flush() { writer_.Flush(); }
     // For a log that shares the output's buffer.

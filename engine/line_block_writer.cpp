@@ -27,6 +27,17 @@ LineBlockWriter::~LineBlockWriter() {
     }
 }
 
+void LineBlockWriter::EndPieces() {
+    inPieces_ = false;
+    if (sink_.TakesPieces()) {
+        sink_.EndPieces();
+        return;
+    }
+    // Let go of the line's memory once it is handed over.
+    const std::string line = std::exchange(gathered_, std::string());
+    sink_.Add(line);
+}
+
 void LineBlockWriter::MakeRoom(std::size_t bytes) {
     if (used_ > 0 && used_ + bytes > kBlockBytes) Flush();
     if (capacity_ - used_ >= bytes) return;

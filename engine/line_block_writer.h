@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/line_interfaces.h"
@@ -58,6 +59,22 @@ public:
         sink_.AddLines(lines);
     }
 
+    // A line in pieces, after the pending lines: AddPiece for each part of
+    // it in order, then EndPieces. They go to a sink that takes pieces as
+    // they come; to any other, gathered and handed over whole.
+    void AddPiece(std::string_view bytes) {
+        if (!inPieces_) {
+            Flush();
+            inPieces_ = true;
+        }
+        if (sink_.TakesPieces()) {
+            sink_.AddPiece(bytes);
+        } else {
+            gathered_ += bytes;
+        }
+    }
+    void EndPieces();
+
     // Hands the pending lines to the sink. Not done by the destructor: a
     // sink may throw, and lines of an abandoned walk are dropped.
     void Flush() {
@@ -76,6 +93,8 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;
+    bool inPieces_ = false;
+    std::string gathered_;  // a line in pieces, for a sink that takes none
 };
 
 }  // namespace orderings::detail

@@ -27,6 +27,14 @@ public:
     // The break that ends each line of a block: CR LF unless the sink asks
     // for another, so that a block can be taken without rewriting it.
     virtual std::string_view BlockLineEnd() const { return kLineBreak; }
+
+    // Whether a line may come in pieces, so that a very long one is never
+    // held whole: AddPiece for each part of it in order, then EndPieces,
+    // which ends it as Add would. A writer hands a sink that takes none the
+    // line whole (LineBlockWriter).
+    virtual bool TakesPieces() const { return false; }
+    virtual void AddPiece(std::string_view /*bytes*/) {}
+    virtual void EndPieces() {}
 };
 
 // Lines that can be counted and read: what a run reads its input from.

@@ -3,9 +3,11 @@
 namespace orderings::detail {
 
 PrefixPositions::PrefixPositions(const Relation& relation, const char* letters,
-                                 PrefixBuffers& buffers, bool compact)
+                                 const PackedElements* elements, PrefixBuffers& buffers,
+                                 bool compact)
     : relation_(relation),
       letters_(letters),
+      elements_(elements),
       taken_(buffers.taken),
       others_(buffers.others),
       all_(buffers.all) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/packed_elements.h"
 #include "engine/relation.h"
 
 namespace orderings::detail {
@@ -27,8 +28,10 @@ public:
     // it places at depth d in letters[d] before Push(d, ...), and keeps it
     // there until Pop(d). Kept as counts when `compact`, else a number per
     // depth, which costs less time for few positions.
-    PrefixPositions(const Relation& relation, const char* letters, PrefixBuffers& buffers,
-                    bool compact);
+    // Or, with `letters` null, a walk that keeps each depth's element in
+    // `elements` instead.
+    PrefixPositions(const Relation& relation, const char* letters, const PackedElements* elements,
+                    PrefixBuffers& buffers, bool compact);
 
     // Position p, of element e, is placed at `depth`, one deeper than the
     // last.
@@ -77,7 +80,9 @@ public:
     // The position at `depth`, the deepest, which is given up.
     int Pop(int depth) {
         if (!byLetter_) return all_[depth];
-        const Relation::Element e = relation_.ElementOfCharacter(letters_[depth]);
+        const Relation::Element e = letters_ != nullptr
+                                        ? relation_.ElementOfCharacter(letters_[depth])
+                                        : elements_->Get(static_cast<std::size_t>(depth));
         const std::uint32_t taken = --taken_[e];
         if (!others_.empty() && others_.back().first == static_cast<std::uint32_t>(depth)) {
             const auto p = static_cast<int>(others_.back().second);
@@ -90,6 +95,7 @@ public:
 private:
     const Relation& relation_;
     const char* const letters_;
+    const PackedElements* const elements_;
     // Whether counts are kept (the prefix is to be compact); if not, every
     // position is kept.
     bool byLetter_ = true;

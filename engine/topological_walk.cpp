@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/packed_elements.h"
 #include "engine/position_set.h"
 #include "engine/prefix_positions.h"
 #include "engine/ready_positions.h"
@@ -58,6 +59,8 @@ void EmitAfterPrefix(LineBlockWriter& out, const char* prefix, std::size_t depth
 // Lines at least this long go to the sink one by one from the walk's own
 // line, never copied into a block: a writer holds no line of them.
 constexpr std::size_t kDirectLineBytes = LineBlockWriter::kBlockBytes;
+// A packed line is spelled in pieces of this many letters (a multiple of 8).
+constexpr std::size_t kSpelledBytes = std::size_t{1} << 16;
 
 template <class Set>
 class Walker {
@@ -71,11 +74,16 @@ public:
           lineLength_(static_cast<std::size_t>(n_) + out.LineEnd().size()),
           ready_(relation, buffers.waiting),
           store_(buffers.tails),
+          packed_(lineLength_ >= buffers.packedFromLineBytes),
+          codes_(relation, packed_ ? static_cast<std::size_t>(n_) : 0, buffers.codes),
           line_(buffers.line),
+          spelled_(buffers.spelled),
           // Counts beyond a word of positions, where a number per depth
           // would be large; within one, the numbers cost less time.
-          prefix_(relation, PreparedLine(buffers.line, n_), buffers.prefix,
-                  std::is_same_v<Set, WideSet>) {}
+          prefix_(relation, PreparedLine(buffers.line, n_, packed_), packed_ ? &codes_ : nullptr,
+                  buffers.prefix, std::is_same_v<Set, WideSet>) {
+        if (packed_) spelled_.resize(kSpelledBytes);
+    }
 
     // Writes the orderings from the one whose positions are `start` on (all
     // when `start` is empty), at most `limit` lines.
@@ -95,7 +103,13 @@ public:
                 prefix_.PushFirst(depth, run.base, run.taken);
                 const int first = std::countr_zero(run.taken);
                 const std::uint64_t shifted = run.taken >> first;
-                if ((shifted & (shifted + 1)) == 0) {
+                if (packed_ && !codes_.Kept()) {
+                    depth += std::popcount(run.taken);
+                } else if (packed_) {
+                    for (std::uint64_t bits = run.taken; bits != 0; bits &= bits - 1)
+                        codes_.Set(static_cast<std::size_t>(depth++),
+                                   relation_.ElementOf(run.base + std::countr_zero(bits)));
+                } else if ((shifted & (shifted + 1)) == 0) {
                     // Side by side, as when all are ready.
                     const int count = std::popcount(run.taken);
                     std::memcpy(line + depth, letters + run.base + first,
@@ -148,7 +162,12 @@ public:
 private:
     // The line at least as long as the letters and the widest prefix copy
     // or record beyond them.
-    static const char* PreparedLine(std::vector<char>& line, int n) {
+    // None when the line is packed: the memory of an earlier one goes.
+    static const char* PreparedLine(std::vector<char>& line, int n, bool packed) {
+        if (packed) {
+            std::vector<char>().swap(line);
+            return nullptr;
+        }
         line.resize(static_cast<std::size_t>(n) + 64);
         return line.data();
     }
@@ -157,7 +176,11 @@ private:
     // that became ready, or n_ when none did.
     int Place(int depth, int p) {
         const Relation::Element e = relation_.ElementOf(p);
-        line_[depth] = relation_.Characters()[p];
+        if (packed_) {
+            codes_.Set(static_cast<std::size_t>(depth), e);
+        } else {
+            line_[depth] = relation_.Characters()[p];
+        }
         prefix_.Push(depth, p, e);
         return ready_.Take(p, e);
     }
@@ -217,7 +240,20 @@ private:
         left_ -= count;
         const char* const records = tail.records + skip * recordBytes;
         const auto depthBytes = static_cast<std::size_t>(depth);
-        if (lineLength_ >= kDirectLineBytes) {
+        if (packed_) {
+            // The prefix spelled a piece at a time, then the tail's letters
+            // without the record's break.
+            const std::size_t tailBytes = static_cast<std::size_t>(n_) - depthBytes;
+            for (std::size_t i = 0; i < count; ++i) {
+                for (std::size_t at = 0; at < depthBytes; at += kSpelledBytes) {
+                    const std::size_t end = std::min(depthBytes, at + kSpelledBytes);
+                    codes_.Spell(at, end, spelled_.data());
+                    out_.AddPiece(std::string_view(spelled_.data(), end - at));
+                }
+                out_.AddPiece(std::string_view(records + i * recordBytes, tailBytes));
+                out_.EndPieces();
+            }
+        } else if (lineLength_ >= kDirectLineBytes) {
             for (std::size_t i = 0; i < count; ++i) {
                 std::memcpy(line_.data() + depthBytes, records + i * recordBytes, recordBytes);
                 out_.WriteLines(std::string_view(line_.data(), lineLength_));
@@ -260,10 +296,13 @@ private:
     ReadyPositions<Set> ready_;
     TailStore& store_;
     std::optional<TailCache> tails_;  // planned once the first ordering's end is known
-    std::vector<char>& line_;         // the prefix's letters
-    PrefixPositions prefix_;          // its positions
-    std::uint64_t left_ = 0;          // lines still to write
-    std::uint64_t written_ = 0;       // lines written
+    const bool packed_;               // the prefix kept as codes_, not as letters in line_
+    PackedElements codes_;
+    std::vector<char>& line_;     // the prefix's letters
+    std::vector<char>& spelled_;  // a piece of a packed line, spelled
+    PrefixPositions prefix_;      // its positions
+    std::uint64_t left_ = 0;      // lines still to write
+    std::uint64_t written_ = 0;   // lines written
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // predecessors are all placed, so every prefix it makes completes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,6 +21,13 @@ struct WalkBuffers {
     std::vector<std::uint32_t> waiting;
     PrefixBuffers prefix;
     std::vector<char> line;
+    // Lines of at least this many bytes, break included, are kept as their
+    // elements' codes and handed over in pieces spelled from them, not as a
+    // line of letters beside the relation's; tests lower it to cover that
+    // way on short lines.
+    std::size_t packedFromLineBytes = std::size_t{1} << 20;
+    std::vector<std::uint64_t> codes;
+    std::vector<char> spelled;  // a piece of such a line
 };
 
 // Writes every arrangement of all positions in which each position stands

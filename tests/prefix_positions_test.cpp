@@ -28,7 +28,7 @@ TEST_P(Prefix, GivesBackEachDepthsPosition) {
     const int n = relation.Size();
     std::vector<char> letters(n);
     PrefixBuffers buffers;
-    PrefixPositions prefix(relation, letters.data(), buffers, GetParam().compact);
+    PrefixPositions prefix(relation, letters.data(), nullptr, buffers, GetParam().compact);
     std::mt19937 random(3);
     std::vector<int> stack;
     std::vector<char> placed(n, 0);
@@ -66,7 +66,7 @@ TEST_P(Prefix, GivesBackAFirstDescent) {
     std::vector<char> letters(relation.Size());
     for (int p = 0; p < n; ++p) letters[p] = relation.Characters()[p];
     PrefixBuffers buffers;
-    PrefixPositions prefix(relation, letters.data(), buffers, GetParam().compact);
+    PrefixPositions prefix(relation, letters.data(), nullptr, buffers, GetParam().compact);
     const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
     prefix.PushFirst(0, 0, all);
     for (int depth = n; depth-- > 0;) ASSERT_EQ(prefix.Pop(depth), depth);

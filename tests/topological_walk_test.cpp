@@ -60,10 +60,13 @@ std::vector<std::string> PlainWalk(const Relation& relation, std::size_t most) {
     return lines;
 }
 
-std::vector<std::string> Walked(const Relation& relation, std::size_t most) {
+// With `packed`, the prefix kept as its elements' codes and each line
+// handed over in pieces, as for a very long line.
+std::vector<std::string> Walked(const Relation& relation, std::size_t most, bool packed = false) {
     MemoryLines lines;
     detail::LineBlockWriter out(lines);
     detail::WalkBuffers buffers;
+    if (packed) buffers.packedFromLineBytes = 0;
     detail::WriteTopologicalOrdersFrom(relation, {}, most, out, buffers);
     out.Flush();
     return test_support::AllLines(lines);
@@ -91,6 +94,7 @@ TEST_P(WideWalk, AgreesWithThePlainWalk) {
     const std::vector<std::string> plain = PlainWalk(relation, 3000);
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(Walked(relation, plain.size()), plain);
+    EXPECT_EQ(Walked(relation, plain.size(), true), plain) << "packed";
 }
 
 // From a place, the walk takes the path of that ordering first.
@@ -143,13 +147,24 @@ TEST(WideWalk, AgreesWithThePlainWalkOnRandomRelations) {
         ++walked;
         const std::vector<std::string> plain = PlainWalk(relation, 600);
         ASSERT_EQ(Walked(relation, plain.size()), plain) << variables << " / " << pairs;
+        ASSERT_EQ(Walked(relation, plain.size(), true), plain)
+            << "packed: " << variables << " / " << pairs;
     }
 }
 
-// Keeps the lines it is given and the largest block it was handed at once.
+// Keeps the lines it is given and the largest block or piece it was handed
+// at once; takes lines in pieces when asked to.
 class BlockSizes final : public LineSink {
 public:
+    explicit BlockSizes(bool takesPieces = false) : takesPieces_(takesPieces) {}
+
     void Add(std::string_view line) override { lines_.emplace_back(line); }
+    bool TakesPieces() const override { return takesPieces_; }
+    void AddPiece(std::string_view bytes) override {
+        largest_ = std::max(largest_, bytes.size());
+        piece_ += bytes;
+    }
+    void EndPieces() override { lines_.push_back(std::exchange(piece_, std::string())); }
     void AddLines(std::string_view block) override {
         largest_ = std::max(largest_, block.size());
         for (std::size_t at = 0; at < block.size();) {
@@ -164,7 +179,9 @@ public:
     std::size_t Largest() const { return largest_; }
 
 private:
+    const bool takesPieces_;
     std::vector<std::string> lines_;
+    std::string piece_;
     std::size_t largest_ = 0;
 };
 
@@ -179,20 +196,32 @@ class LongLines : public testing::TestWithParam<LongCase> {};
 // the six orders of the last a, b and c. The writer is handed about a
 // block at a time, or a line at a time when a line is longer, never a
 // tail of many long lines at once.
+// Kept as codes, a line goes in pieces of at most a block to a sink that
+// takes them, and whole to one that does not.
 TEST_P(LongLines, ComeWholeAndInBlocksOfAboutOneBlock) {
     const int n = GetParam().positions;
     const Relation relation = MakeRelation(std::string(n - 2, 'a') + "bc", "");
-    BlockSizes sink;
-    detail::LineBlockWriter out(sink);
-    detail::WalkBuffers buffers;
-    detail::WriteTopologicalOrdersFrom(relation, {}, 40, out, buffers);
-    out.Flush();
-    ASSERT_EQ(sink.Lines().size(), 40u);
-    const std::string before(n - 3, 'a');
-    const std::vector<std::string> ends = {"abc", "acb", "bac", "bca", "cab", "cba"};
-    for (std::size_t i = 0; i < ends.size(); ++i) EXPECT_EQ(sink.Lines()[i], before + ends[i]);
-    const std::size_t line = static_cast<std::size_t>(n) + 1;
-    EXPECT_LE(sink.Largest(), std::max(line, detail::LineBlockWriter::kBlockBytes));
+    for (const bool packed : {false, true}) {
+        for (const bool pieces : {false, true}) {
+            SCOPED_TRACE(std::string(packed ? "packed" : "letters") +
+                         (pieces ? ", in pieces" : ", whole"));
+            BlockSizes sink(pieces);
+            detail::LineBlockWriter out(sink);
+            detail::WalkBuffers buffers;
+            if (packed) buffers.packedFromLineBytes = 0;
+            detail::WriteTopologicalOrdersFrom(relation, {}, 40, out, buffers);
+            out.Flush();
+            ASSERT_EQ(sink.Lines().size(), 40u);
+            const std::string before(n - 3, 'a');
+            const std::vector<std::string> ends = {"abc", "acb", "bac", "bca", "cab", "cba"};
+            for (std::size_t i = 0; i < ends.size(); ++i)
+                EXPECT_EQ(sink.Lines()[i], before + ends[i]);
+            const std::size_t line = static_cast<std::size_t>(n) + 1;
+            EXPECT_LE(sink.Largest(), packed && pieces
+                                          ? detail::LineBlockWriter::kBlockBytes
+                                          : std::max(line, detail::LineBlockWriter::kBlockBytes));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LongLines,
