@@ -47,6 +47,19 @@ public:
         const std::uint64_t mask = ((std::uint64_t{1} << bits_) - 1) << (bit % 64);
         word = (word & ~mask) | (static_cast<std::uint64_t>(e) << (bit % 64));
     }
+    // Sets depths [depth, depth + count) to e.
+    void Fill(std::size_t depth, std::size_t count, Relation::Element e) {
+        if (bits_ == 0) return;
+        const auto perWord = static_cast<std::size_t>(64 / bits_);
+        for (; count > 0 && depth % perWord != 0; --count) Set(depth++, e);
+        // Whole words at once.
+        std::uint64_t pattern = 0;
+        for (std::size_t k = 0; k < perWord; ++k) pattern |= std::uint64_t{e} << (k * bits_);
+        for (; count >= perWord; count -= perWord, depth += perWord)
+            words_[depth / perWord] = pattern;
+        for (; count > 0; --count) Set(depth++, e);
+    }
+
     Relation::Element Get(std::size_t depth) const {
         if (bits_ == 0) return 0;
         const std::size_t bit = depth * bits_;

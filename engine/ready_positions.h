@@ -54,6 +54,9 @@ public:
         int base = 0;             // the first position of the word
         std::uint64_t taken = 0;  // the positions taken, as bits of the word
         int smallest = 0;         // the smallest that became ready, or Size()
+        // The element of them all, when they are of one.
+        bool oneElement = true;
+        Relation::Element element = 0;
     };
     Run TakeRun(int p, int most) {
         Run run{p & ~63, 0, relation_.Size()};
@@ -86,6 +89,8 @@ public:
                 SetEachOf(after);
                 released = true;
             }
+            if (run.taken == 0) run.element = e;
+            run.oneElement = run.oneElement && run.element == e;
             run.taken |= same;
             bits &= ~same;
             most -= static_cast<int>(count);

@@ -103,8 +103,11 @@ public:
                 prefix_.PushFirst(depth, run.base, run.taken);
                 const int first = std::countr_zero(run.taken);
                 const std::uint64_t shifted = run.taken >> first;
-                if (packed_ && !codes_.Kept()) {
-                    depth += std::popcount(run.taken);
+                if (packed_ && run.oneElement) {
+                    const int count = std::popcount(run.taken);
+                    codes_.Fill(static_cast<std::size_t>(depth), static_cast<std::size_t>(count),
+                                run.element);
+                    depth += count;
                 } else if (packed_) {
                     for (std::uint64_t bits = run.taken; bits != 0; bits &= bits - 1)
                         codes_.Set(static_cast<std::size_t>(depth++),
