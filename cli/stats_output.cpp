@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/byte_escape.h"
+#include "cli/two_decimals.h"
 
 namespace orderings::cli {
 
@@ -57,6 +58,18 @@ std::string Shown(char c, bool highAsCharacters) {
     return shown;
 }
 
+// Shown(c, false), which is ASCII, into `text`; returns its length.
+std::size_t ShownAscii(char c, char (&text)[4]) {
+    const unsigned byte = Byte(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+        text[0] = c;
+        return 1;
+    }
+    const std::string shown = Shown(c, false);
+    shown.copy(text, shown.size());
+    return shown.size();
+}
+
 std::string ShownAll(std::string_view variables, bool highAsCharacters) {
     std::string shown;
     for (const char c : variables) shown += Shown(c, highAsCharacters);
@@ -97,7 +110,9 @@ std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
 // it is, which is what Wrapped makes of it unless a space starts or ends it.
 void WrapFrom(std::string& out, std::size_t start, std::size_t width, std::string_view lineEnd) {
     const std::string_view sentence = std::string_view(out).substr(start);
-    if (Columns(sentence) <= width && !sentence.starts_with(' ') && !sentence.ends_with(' ')) {
+    // No more columns than bytes: the count is needed only past `width`.
+    if ((sentence.size() <= width || Columns(sentence) <= width) && !sentence.starts_with(' ') &&
+        !sentence.ends_with(' ')) {
         out += lineEnd;
         return;
     }
@@ -152,15 +167,6 @@ std::string Plural(const mpz_class& count, const char* noun) {
     return text;
 }
 
-void AppendSpaces(std::string& out, std::size_t count) { out.append(count, ' '); }
-
-// `text` after spaces up to `width` columns.
-void AppendPadLeft(std::string& out, std::string_view text, std::size_t width) {
-    const std::size_t columns = Columns(text);
-    if (columns < width) AppendSpaces(out, width - columns);
-    out += text;
-}
-
 // "No ordering: a must stand before b, b before c, and c before a."
 std::string CycleSentence(const PlaceStatistics& stats, bool highAsCharacters) {
     const std::vector<int>& cycle = stats.cycle;
@@ -201,10 +207,11 @@ void AppendPairSentence(std::string& out, const PlaceStatistics& stats) {
         return;
     }
     const auto [i, j] = *stats.balanced;
+    char shown[4];
     out += "Nearest to even: ";
-    out += Shown(stats.variables[static_cast<std::size_t>(i)], false);
+    out.append(shown, ShownAscii(stats.variables[static_cast<std::size_t>(i)], shown));
     out += " before ";
-    out += Shown(stats.variables[static_cast<std::size_t>(j)], false);
+    out.append(shown, ShownAscii(stats.variables[static_cast<std::size_t>(j)], shown));
     out += " in ";
     AppendFraction(out, stats.before[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)],
                    stats.orderings);
@@ -217,10 +224,20 @@ void AppendPairSentence(std::string& out, const PlaceStatistics& stats) {
 // for none, "100" only for all, so that a share short of certain shows at
 // most "99". Written into `text`, which has room for three characters.
 std::string_view PercentCell(const mpz_class& count, const mpz_class& total, char (&text)[3]) {
-    if (count == 0) return ".";
-    if (count == total) return "100";
     // Past 2^56 orderings 200 * count + total may not fit in 64 bits.
     constexpr std::uint64_t kMostSmallTotal = std::uint64_t{1} << 56;
+    if (mpz_fits_ulong_p(total.get_mpz_t()) && total.get_ui() < kMostSmallTotal &&
+        mpz_fits_ulong_p(count.get_mpz_t())) {
+        const std::uint64_t part = count.get_ui();
+        const std::uint64_t all = total.get_ui();
+        if (part == 0) return ".";
+        if (part == all) return "100";
+        if (part > all) return "99";
+        const std::uint64_t percent = std::min<std::uint64_t>((200 * part + all) / (2 * all), 99);
+        return {text, static_cast<std::size_t>(std::to_chars(text, text + 3, percent).ptr - text)};
+    }
+    if (count == 0) return ".";
+    if (count == total) return "100";
     std::uint64_t percent = 0;
     if (mpz_fits_ulong_p(total.get_mpz_t()) && total.get_ui() < kMostSmallTotal && count < total) {
         const std::uint64_t all = total.get_ui();
@@ -477,7 +494,7 @@ std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view
     };
     const std::size_t cell = std::max<std::size_t>(3, placeDigits(n).size() + 1);
     // The expected places, then the spreads, as written, and how wide each
-    // column is.
+    // column is. Everything but "±" is ASCII: a column per byte.
     std::string& numbers = numbers_;
     std::vector<std::size_t>& ends = numberEnds_;
     numbers.clear();
@@ -485,48 +502,61 @@ std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view
     std::size_t labelWidth = 3;
     std::size_t expectedWidth = 0;
     std::size_t spreadWidth = 0;
+    char shown[4];
     for (std::size_t i = 0; i < n; ++i)
-        labelWidth = std::max(labelWidth, Columns(Shown(stats.variables[i], false)));
+        labelWidth = std::max(labelWidth, ShownAscii(stats.variables[i], shown));
+    char fixed[kTwoDecimalsRoom];
     for (const std::vector<double>* column : {&stats.expected, &stats.spread}) {
         std::size_t& width = column == &stats.expected ? expectedWidth : spreadWidth;
         for (std::size_t i = 0; i < n; ++i) {
-            AppendFixed(numbers, (*column)[i], 2);
+            const std::size_t size = TwoDecimals((*column)[i], fixed);
+            numbers.append(fixed, size);
             ends.push_back(numbers.size());
-            width = std::max(width, ends.back() - ends[ends.size() - 2]);
+            width = std::max(width, size);
         }
     }
-    const auto number = [&](std::size_t k) {
-        return std::string_view(numbers).substr(ends[k], ends[k + 1] - ends[k]);
-    };
-    const std::string_view placeHead = "place ± sd";
-    const std::string_view plusMinus = " ± ";
-    const std::size_t placeWidth =
-        std::max(Columns(placeHead), expectedWidth + Columns(plusMinus) + spreadWidth);
+    constexpr std::string_view placeHead = "place ± sd";  // 10 columns
+    constexpr std::string_view plusMinus = " ± ";         // 3 columns
+    const std::size_t placeWidth = std::max<std::size_t>(10, expectedWidth + 3 + spreadWidth);
 
     AppendPlural(out, stats.orderings, "ordering");
     out += "; the share of each place in percent:";
     WrapFrom(out, 0, kWidth, lineEnd);
-    out += "var";
-    AppendSpaces(out, labelWidth - 3);
-    out += "  ";
-    AppendPadLeft(out, placeHead, placeWidth);
-    out += ' ';
-    for (std::size_t k = 1; k <= n; ++k) AppendPadLeft(out, placeDigits(k), cell);
-    out += lineEnd;
+    // The header and a line per variable, all of the same bytes: spaces,
+    // then each piece right-aligned in its column.
+    const std::size_t lineBytes = labelWidth + 2 + placeWidth + 1 + 1 + n * cell + lineEnd.size();
+    const std::size_t at = out.size();
+    out.append((n + 1) * lineBytes, ' ');
+    char* line = out.data() + at;
+    const auto put = [](char* to, std::string_view text) {
+        std::copy(text.begin(), text.end(), to);
+    };
+    // `text` ending where the column of `width` bytes from `to` ends.
+    const auto putRight = [&](char* to, std::string_view text, std::size_t width) {
+        put(to + width - text.size(), text);
+    };
+    put(line, "var");
+    char* place = line + labelWidth + 2;
+    putRight(place, placeHead, placeWidth + 1);
+    char* cells = place + placeWidth + 1 + 1;
+    for (std::size_t k = 1; k <= n; ++k) putRight(cells + (k - 1) * cell, placeDigits(k), cell);
+    put(cells + n * cell, lineEnd);
     char percent[3];
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string label = Shown(stats.variables[i], false);
-        out += label;
-        AppendSpaces(out, labelWidth - Columns(label));
-        out += "  ";
-        AppendSpaces(out, placeWidth - (expectedWidth + Columns(plusMinus) + spreadWidth));
-        AppendPadLeft(out, number(i), expectedWidth);
-        out += plusMinus;
-        AppendPadLeft(out, number(n + i), spreadWidth);
-        out += ' ';
+        line += lineBytes;
+        put(line, std::string_view(shown, ShownAscii(stats.variables[i], shown)));
+        place = line + labelWidth + 2 + placeWidth - (expectedWidth + 3 + spreadWidth);
+        const std::size_t e = ends[i];
+        const std::size_t s = ends[n + i];
+        putRight(place, std::string_view(numbers).substr(e, ends[i + 1] - e), expectedWidth);
+        put(place + expectedWidth, plusMinus);
+        putRight(place + expectedWidth + plusMinus.size(),
+                 std::string_view(numbers).substr(s, ends[n + i + 1] - s), spreadWidth);
+        cells = line + labelWidth + 2 + placeWidth + 1 + 1;
         for (std::size_t k = 0; k < n; ++k)
-            AppendPadLeft(out, PercentCell(stats.places[i][k], stats.orderings, percent), cell);
-        out += lineEnd;
+            putRight(cells + k * cell, PercentCell(stats.places[i][k], stats.orderings, percent),
+                     cell);
+        put(cells + n * cell, lineEnd);
     }
     const std::size_t start = out.size();
     AppendPairSentence(out, stats);
