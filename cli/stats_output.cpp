@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 
@@ -154,17 +155,57 @@ void AppendDecimal(std::string& out, const mpz_class& value) {
     out.resize(at + std::char_traits<char>::length(out.data() + at));
 }
 
-void AppendPlural(std::string& out, const mpz_class& count, const char* noun) {
+void AppendPlural(std::string& out, const mpz_class& count, std::string_view noun) {
     AppendDecimal(out, count);
     out += ' ';
     out += noun;
     if (count != 1) out += 's';
 }
 
-std::string Plural(const mpz_class& count, const char* noun) {
+std::string Plural(const mpz_class& count, std::string_view noun) {
     std::string text;
     AppendPlural(text, count, noun);
     return text;
+}
+
+// `text` at `to`: a piece of a few bytes byte by byte, which costs less
+// than a call to memcpy.
+void Put(char* to, std::string_view text) {
+    switch (text.size()) {
+        case 8:
+            to[7] = text[7];
+            [[fallthrough]];
+        case 7:
+            to[6] = text[6];
+            [[fallthrough]];
+        case 6:
+            to[5] = text[5];
+            [[fallthrough]];
+        case 5:
+            to[4] = text[4];
+            [[fallthrough]];
+        case 4:
+            to[3] = text[3];
+            [[fallthrough]];
+        case 3:
+            to[2] = text[2];
+            [[fallthrough]];
+        case 2:
+            to[1] = text[1];
+            [[fallthrough]];
+        case 1:
+            to[0] = text[0];
+            [[fallthrough]];
+        case 0:
+            return;
+        default:
+            std::memcpy(to, text.data(), text.size());
+    }
+}
+
+// `text` ending where the column of `width` bytes from `to` ends.
+void PutRight(char* to, std::string_view text, std::size_t width) {
+    Put(to + width - text.size(), text);
 }
 
 // "No ordering: a must stand before b, b before c, and c before a."
@@ -203,39 +244,45 @@ void AppendFraction(std::string& out, const mpz_class& count, const mpz_class& t
 // "Nearest to even: a before c in 3/7 of the 14 orderings."
 void AppendPairSentence(std::string& out, const PlaceStatistics& stats) {
     if (!stats.balanced) {
-        out += "No pair of different variables comes in both orders.";
+        out += std::string_view("No pair of different variables comes in both orders.");
         return;
     }
     const auto [i, j] = *stats.balanced;
     char shown[4];
-    out += "Nearest to even: ";
+    out += std::string_view("Nearest to even: ");
     out.append(shown, ShownAscii(stats.variables[static_cast<std::size_t>(i)], shown));
-    out += " before ";
+    out += std::string_view(" before ");
     out.append(shown, ShownAscii(stats.variables[static_cast<std::size_t>(j)], shown));
-    out += " in ";
+    out += std::string_view(" in ");
     AppendFraction(out, stats.before[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)],
                    stats.orderings);
-    out += " of the ";
+    out += std::string_view(" of the ");
     AppendPlural(out, stats.orderings, "ordering");
     out += '.';
+}
+
+// Past 2^56 orderings 200 * count + total may not fit in 64 bits.
+constexpr std::uint64_t kMostSmallTotal = std::uint64_t{1} << 56;
+
+bool SmallTotal(const mpz_class& total) {
+    return mpz_fits_ulong_p(total.get_mpz_t()) && total.get_ui() < kMostSmallTotal;
+}
+
+// PercentCell of 64-bit counts, the total below kMostSmallTotal.
+std::string_view SmallPercentCell(std::uint64_t count, std::uint64_t total, char (&text)[3]) {
+    if (count == 0) return ".";
+    if (count == total) return "100";
+    if (count > total) return "99";
+    const std::uint64_t percent = std::min<std::uint64_t>((200 * count + total) / (2 * total), 99);
+    return {text, static_cast<std::size_t>(std::to_chars(text, text + 3, percent).ptr - text)};
 }
 
 // A place's share of the orderings in whole percent, rounded half up: "."
 // for none, "100" only for all, so that a share short of certain shows at
 // most "99". Written into `text`, which has room for three characters.
 std::string_view PercentCell(const mpz_class& count, const mpz_class& total, char (&text)[3]) {
-    // Past 2^56 orderings 200 * count + total may not fit in 64 bits.
-    constexpr std::uint64_t kMostSmallTotal = std::uint64_t{1} << 56;
-    if (mpz_fits_ulong_p(total.get_mpz_t()) && total.get_ui() < kMostSmallTotal &&
-        mpz_fits_ulong_p(count.get_mpz_t())) {
-        const std::uint64_t part = count.get_ui();
-        const std::uint64_t all = total.get_ui();
-        if (part == 0) return ".";
-        if (part == all) return "100";
-        if (part > all) return "99";
-        const std::uint64_t percent = std::min<std::uint64_t>((200 * part + all) / (2 * all), 99);
-        return {text, static_cast<std::size_t>(std::to_chars(text, text + 3, percent).ptr - text)};
-    }
+    if (SmallTotal(total) && mpz_fits_ulong_p(count.get_mpz_t()))
+        return SmallPercentCell(count.get_ui(), total.get_ui(), text);
     if (count == 0) return ".";
     if (count == total) return "100";
     std::uint64_t percent = 0;
@@ -495,32 +542,28 @@ std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view
     const std::size_t cell = std::max<std::size_t>(3, placeDigits(n).size() + 1);
     // The expected places, then the spreads, as written, and how wide each
     // column is. Everything but "±" is ASCII: a column per byte.
-    std::string& numbers = numbers_;
-    std::vector<std::size_t>& ends = numberEnds_;
-    numbers.clear();
-    ends.assign(1, 0);
     std::size_t labelWidth = 3;
     std::size_t expectedWidth = 0;
     std::size_t spreadWidth = 0;
     char shown[4];
     for (std::size_t i = 0; i < n; ++i)
         labelWidth = std::max(labelWidth, ShownAscii(stats.variables[i], shown));
-    char fixed[kTwoDecimalsRoom];
-    for (const std::vector<double>* column : {&stats.expected, &stats.spread}) {
-        std::size_t& width = column == &stats.expected ? expectedWidth : spreadWidth;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t size = TwoDecimals((*column)[i], fixed);
-            numbers.append(fixed, size);
-            ends.push_back(numbers.size());
-            width = std::max(width, size);
-        }
+    numbers_.resize(2 * n);
+    for (std::size_t k = 0; k < 2 * n; ++k) {
+        Number& number = numbers_[k];
+        number.size = TwoDecimals(k < n ? stats.expected[k] : stats.spread[k - n], number.text);
+        std::size_t& width = k < n ? expectedWidth : spreadWidth;
+        width = std::max(width, number.size);
     }
+    const auto number = [&](std::size_t k) {
+        return std::string_view(numbers_[k].text, numbers_[k].size);
+    };
     constexpr std::string_view placeHead = "place ± sd";  // 10 columns
     constexpr std::string_view plusMinus = " ± ";         // 3 columns
     const std::size_t placeWidth = std::max<std::size_t>(10, expectedWidth + 3 + spreadWidth);
 
     AppendPlural(out, stats.orderings, "ordering");
-    out += "; the share of each place in percent:";
+    out += std::string_view("; the share of each place in percent:");
     WrapFrom(out, 0, kWidth, lineEnd);
     // The header and a line per variable, all of the same bytes: spaces,
     // then each piece right-aligned in its column.
@@ -528,35 +571,32 @@ std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view
     const std::size_t at = out.size();
     out.append((n + 1) * lineBytes, ' ');
     char* line = out.data() + at;
-    const auto put = [](char* to, std::string_view text) {
-        std::copy(text.begin(), text.end(), to);
-    };
-    // `text` ending where the column of `width` bytes from `to` ends.
-    const auto putRight = [&](char* to, std::string_view text, std::size_t width) {
-        put(to + width - text.size(), text);
-    };
-    put(line, "var");
+    Put(line, "var");
     char* place = line + labelWidth + 2;
-    putRight(place, placeHead, placeWidth + 1);
+    PutRight(place, placeHead, placeWidth + 1);
     char* cells = place + placeWidth + 1 + 1;
-    for (std::size_t k = 1; k <= n; ++k) putRight(cells + (k - 1) * cell, placeDigits(k), cell);
-    put(cells + n * cell, lineEnd);
+    for (std::size_t k = 1; k <= n; ++k) PutRight(cells + (k - 1) * cell, placeDigits(k), cell);
+    Put(cells + n * cell, lineEnd);
     char percent[3];
+    const bool small = SmallTotal(stats.orderings);
+    const std::uint64_t all = small ? stats.orderings.get_ui() : 0;
     for (std::size_t i = 0; i < n; ++i) {
         line += lineBytes;
-        put(line, std::string_view(shown, ShownAscii(stats.variables[i], shown)));
+        Put(line, std::string_view(shown, ShownAscii(stats.variables[i], shown)));
         place = line + labelWidth + 2 + placeWidth - (expectedWidth + 3 + spreadWidth);
-        const std::size_t e = ends[i];
-        const std::size_t s = ends[n + i];
-        putRight(place, std::string_view(numbers).substr(e, ends[i + 1] - e), expectedWidth);
-        put(place + expectedWidth, plusMinus);
-        putRight(place + expectedWidth + plusMinus.size(),
-                 std::string_view(numbers).substr(s, ends[n + i + 1] - s), spreadWidth);
+        PutRight(place, number(i), expectedWidth);
+        Put(place + expectedWidth, plusMinus);
+        PutRight(place + expectedWidth + plusMinus.size(), number(n + i), spreadWidth);
         cells = line + labelWidth + 2 + placeWidth + 1 + 1;
-        for (std::size_t k = 0; k < n; ++k)
-            putRight(cells + k * cell, PercentCell(stats.places[i][k], stats.orderings, percent),
+        for (std::size_t k = 0; k < n; ++k) {
+            const mpz_class& count = stats.places[i][k];
+            PutRight(cells + k * cell,
+                     small && mpz_fits_ulong_p(count.get_mpz_t())
+                         ? SmallPercentCell(count.get_ui(), all, percent)
+                         : PercentCell(count, stats.orderings, percent),
                      cell);
-        put(cells + n * cell, lineEnd);
+        }
+        Put(cells + n * cell, lineEnd);
     }
     const std::size_t start = out.size();
     AppendPairSentence(out, stats);

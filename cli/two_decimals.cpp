@@ -34,7 +34,13 @@ std::size_t TwoDecimals(double value, char* out) {
         if (rest > half || (rest == half && (hundredths & 1) != 0)) ++hundredths;
     }
     // From a shift of 64 on, 100 * value < 2^-4 rounds to none.
-    char* end = std::to_chars(out, out + kTwoDecimalsRoom, hundredths / 100).ptr;
+    // A place or a spread is most often below 10.
+    char* end = out;
+    if (hundredths < 1000) {
+        *end++ = static_cast<char>('0' + hundredths / 100);
+    } else {
+        end = std::to_chars(out, out + kTwoDecimalsRoom, hundredths / 100).ptr;
+    }
     const auto cents = static_cast<unsigned>(hundredths % 100);
     end[0] = '.';
     end[1] = static_cast<char>('0' + cents / 10);
