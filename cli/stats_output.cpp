@@ -60,7 +60,7 @@ std::string Shown(char c, bool highAsCharacters) {
 }
 
 // Shown(c, false), which is ASCII, into `text`; returns its length.
-std::size_t ShownAscii(char c, char (&text)[4]) {
+[[gnu::always_inline]] inline std::size_t ShownAscii(char c, char (&text)[4]) {
     const unsigned byte = Byte(c);
     if (byte >= 0x20 && byte < 0x7F && c != '\\') {
         text[0] = c;
@@ -170,7 +170,7 @@ std::string Plural(const mpz_class& count, std::string_view noun) {
 
 // `text` at `to`: a piece of a few bytes byte by byte, which costs less
 // than a call to memcpy.
-void Put(char* to, std::string_view text) {
+[[gnu::always_inline]] inline void Put(char* to, std::string_view text) {
     switch (text.size()) {
         case 8:
             to[7] = text[7];
@@ -204,7 +204,7 @@ void Put(char* to, std::string_view text) {
 }
 
 // `text` ending where the column of `width` bytes from `to` ends.
-void PutRight(char* to, std::string_view text, std::size_t width) {
+[[gnu::always_inline]] inline void PutRight(char* to, std::string_view text, std::size_t width) {
     Put(to + width - text.size(), text);
 }
 
@@ -241,12 +241,9 @@ void AppendFraction(std::string& out, const mpz_class& count, const mpz_class& t
     out += share.get_str();
 }
 
-// "Nearest to even: a before c in 3/7 of the 14 orderings."
+// "Nearest to even: a before c in 3/7 of the 14 orderings.", for
+// statistics with such a pair.
 void AppendPairSentence(std::string& out, const PlaceStatistics& stats) {
-    if (!stats.balanced) {
-        out += std::string_view("No pair of different variables comes in both orders.");
-        return;
-    }
     const auto [i, j] = *stats.balanced;
     char shown[4];
     out += std::string_view("Nearest to even: ");
@@ -562,9 +559,18 @@ std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view
     constexpr std::string_view plusMinus = " ± ";         // 3 columns
     const std::size_t placeWidth = std::max<std::size_t>(10, expectedWidth + 3 + spreadWidth);
 
-    AppendPlural(out, stats.orderings, "ordering");
-    out += std::string_view("; the share of each place in percent:");
-    WrapFrom(out, 0, kWidth, lineEnd);
+    if (mpz_fits_ulong_p(stats.orderings.get_mpz_t())) {
+        // At most 20 digits and 48 bytes more: one line as it is.
+        AppendDecimal(out, std::uint64_t{stats.orderings.get_ui()});
+        out += stats.orderings == 1
+                   ? std::string_view(" ordering; the share of each place in percent:")
+                   : std::string_view(" orderings; the share of each place in percent:");
+        out += lineEnd;
+    } else {
+        AppendPlural(out, stats.orderings, "ordering");
+        out += std::string_view("; the share of each place in percent:");
+        WrapFrom(out, 0, kWidth, lineEnd);
+    }
     // The header and a line per variable, all of the same bytes: spaces,
     // then each piece right-aligned in its column.
     const std::size_t lineBytes = labelWidth + 2 + placeWidth + 1 + 1 + n * cell + lineEnd.size();
@@ -582,7 +588,11 @@ std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view
     const std::uint64_t all = small ? stats.orderings.get_ui() : 0;
     for (std::size_t i = 0; i < n; ++i) {
         line += lineBytes;
-        Put(line, std::string_view(shown, ShownAscii(stats.variables[i], shown)));
+        // Four bytes at once: the label's column and the two spaces after
+        // it hold at least five.
+        char label[4] = {' ', ' ', ' ', ' '};
+        ShownAscii(stats.variables[i], label);
+        std::memcpy(line, label, sizeof label);
         place = line + labelWidth + 2 + placeWidth - (expectedWidth + 3 + spreadWidth);
         PutRight(place, number(i), expectedWidth);
         Put(place + expectedWidth, plusMinus);
@@ -597,6 +607,12 @@ std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view
                      cell);
         }
         Put(cells + n * cell, lineEnd);
+    }
+    if (!stats.balanced) {
+        // Shorter than a line.
+        out += std::string_view("No pair of different variables comes in both orders.");
+        out += lineEnd;
+        return out;
     }
     const std::size_t start = out.size();
     AppendPairSentence(out, stats);
