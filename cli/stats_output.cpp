@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 
 #include "cli/byte_escape.h"
+#include "cli/two_decimals.h"
 
 namespace orderings::cli {
 
@@ -57,6 +59,18 @@ std::string Shown(char c, bool highAsCharacters) {
     return shown;
 }
 
+// Shown(c, false), which is ASCII, into `text`; returns its length.
+[[gnu::always_inline]] inline std::size_t ShownAscii(char c, char (&text)[4]) {
+    const unsigned byte = Byte(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+        text[0] = c;
+        return 1;
+    }
+    const std::string shown = Shown(c, false);
+    shown.copy(text, shown.size());
+    return shown.size();
+}
+
 std::string ShownAll(std::string_view variables, bool highAsCharacters) {
     std::string shown;
     for (const char c : variables) shown += Shown(c, highAsCharacters);
@@ -97,7 +111,9 @@ std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
 // it is, which is what Wrapped makes of it unless a space starts or ends it.
 void WrapFrom(std::string& out, std::size_t start, std::size_t width, std::string_view lineEnd) {
     const std::string_view sentence = std::string_view(out).substr(start);
-    if (Columns(sentence) <= width && !sentence.starts_with(' ') && !sentence.ends_with(' ')) {
+    // No more columns than bytes: the count is needed only past `width`.
+    if ((sentence.size() <= width || Columns(sentence) <= width) && !sentence.starts_with(' ') &&
+        !sentence.ends_with(' ')) {
         out += lineEnd;
         return;
     }
@@ -139,26 +155,57 @@ void AppendDecimal(std::string& out, const mpz_class& value) {
     out.resize(at + std::char_traits<char>::length(out.data() + at));
 }
 
-void AppendPlural(std::string& out, const mpz_class& count, const char* noun) {
+void AppendPlural(std::string& out, const mpz_class& count, std::string_view noun) {
     AppendDecimal(out, count);
     out += ' ';
     out += noun;
     if (count != 1) out += 's';
 }
 
-std::string Plural(const mpz_class& count, const char* noun) {
+std::string Plural(const mpz_class& count, std::string_view noun) {
     std::string text;
     AppendPlural(text, count, noun);
     return text;
 }
 
-void AppendSpaces(std::string& out, std::size_t count) { out.append(count, ' '); }
+// `text` at `to`: a piece of a few bytes byte by byte, which costs less
+// than a call to memcpy.
+[[gnu::always_inline]] inline void Put(char* to, std::string_view text) {
+    switch (text.size()) {
+        case 8:
+            to[7] = text[7];
+            [[fallthrough]];
+        case 7:
+            to[6] = text[6];
+            [[fallthrough]];
+        case 6:
+            to[5] = text[5];
+            [[fallthrough]];
+        case 5:
+            to[4] = text[4];
+            [[fallthrough]];
+        case 4:
+            to[3] = text[3];
+            [[fallthrough]];
+        case 3:
+            to[2] = text[2];
+            [[fallthrough]];
+        case 2:
+            to[1] = text[1];
+            [[fallthrough]];
+        case 1:
+            to[0] = text[0];
+            [[fallthrough]];
+        case 0:
+            return;
+        default:
+            std::memcpy(to, text.data(), text.size());
+    }
+}
 
-// `text` after spaces up to `width` columns.
-void AppendPadLeft(std::string& out, std::string_view text, std::size_t width) {
-    const std::size_t columns = Columns(text);
-    if (columns < width) AppendSpaces(out, width - columns);
-    out += text;
+// `text` ending where the column of `width` bytes from `to` ends.
+[[gnu::always_inline]] inline void PutRight(char* to, std::string_view text, std::size_t width) {
+    Put(to + width - text.size(), text);
 }
 
 // "No ordering: a must stand before b, b before c, and c before a."
@@ -194,33 +241,47 @@ void AppendFraction(std::string& out, const mpz_class& count, const mpz_class& t
     out += share.get_str();
 }
 
-// "Nearest to even: a before c in 3/7 of the 14 orderings."
+// "Nearest to even: a before c in 3/7 of the 14 orderings.", for
+// statistics with such a pair.
 void AppendPairSentence(std::string& out, const PlaceStatistics& stats) {
-    if (!stats.balanced) {
-        out += "No pair of different variables comes in both orders.";
-        return;
-    }
     const auto [i, j] = *stats.balanced;
-    out += "Nearest to even: ";
-    out += Shown(stats.variables[static_cast<std::size_t>(i)], false);
-    out += " before ";
-    out += Shown(stats.variables[static_cast<std::size_t>(j)], false);
-    out += " in ";
+    char shown[4];
+    out += std::string_view("Nearest to even: ");
+    out.append(shown, ShownAscii(stats.variables[static_cast<std::size_t>(i)], shown));
+    out += std::string_view(" before ");
+    out.append(shown, ShownAscii(stats.variables[static_cast<std::size_t>(j)], shown));
+    out += std::string_view(" in ");
     AppendFraction(out, stats.before[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)],
                    stats.orderings);
-    out += " of the ";
+    out += std::string_view(" of the ");
     AppendPlural(out, stats.orderings, "ordering");
     out += '.';
+}
+
+// Past 2^56 orderings 200 * count + total may not fit in 64 bits.
+constexpr std::uint64_t kMostSmallTotal = std::uint64_t{1} << 56;
+
+bool SmallTotal(const mpz_class& total) {
+    return mpz_fits_ulong_p(total.get_mpz_t()) && total.get_ui() < kMostSmallTotal;
+}
+
+// PercentCell of 64-bit counts, the total below kMostSmallTotal.
+std::string_view SmallPercentCell(std::uint64_t count, std::uint64_t total, char (&text)[3]) {
+    if (count == 0) return ".";
+    if (count == total) return "100";
+    if (count > total) return "99";
+    const std::uint64_t percent = std::min<std::uint64_t>((200 * count + total) / (2 * total), 99);
+    return {text, static_cast<std::size_t>(std::to_chars(text, text + 3, percent).ptr - text)};
 }
 
 // A place's share of the orderings in whole percent, rounded half up: "."
 // for none, "100" only for all, so that a share short of certain shows at
 // most "99". Written into `text`, which has room for three characters.
 std::string_view PercentCell(const mpz_class& count, const mpz_class& total, char (&text)[3]) {
+    if (SmallTotal(total) && mpz_fits_ulong_p(count.get_mpz_t()))
+        return SmallPercentCell(count.get_ui(), total.get_ui(), text);
     if (count == 0) return ".";
     if (count == total) return "100";
-    // Past 2^56 orderings 200 * count + total may not fit in 64 bits.
-    constexpr std::uint64_t kMostSmallTotal = std::uint64_t{1} << 56;
     std::uint64_t percent = 0;
     if (mpz_fits_ulong_p(total.get_mpz_t()) && total.get_ui() < kMostSmallTotal && count < total) {
         const std::uint64_t all = total.get_ui();
@@ -477,56 +538,81 @@ std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view
     };
     const std::size_t cell = std::max<std::size_t>(3, placeDigits(n).size() + 1);
     // The expected places, then the spreads, as written, and how wide each
-    // column is.
-    std::string& numbers = numbers_;
-    std::vector<std::size_t>& ends = numberEnds_;
-    numbers.clear();
-    ends.assign(1, 0);
+    // column is. Everything but "±" is ASCII: a column per byte.
     std::size_t labelWidth = 3;
     std::size_t expectedWidth = 0;
     std::size_t spreadWidth = 0;
+    char shown[4];
     for (std::size_t i = 0; i < n; ++i)
-        labelWidth = std::max(labelWidth, Columns(Shown(stats.variables[i], false)));
-    for (const std::vector<double>* column : {&stats.expected, &stats.spread}) {
-        std::size_t& width = column == &stats.expected ? expectedWidth : spreadWidth;
-        for (std::size_t i = 0; i < n; ++i) {
-            AppendFixed(numbers, (*column)[i], 2);
-            ends.push_back(numbers.size());
-            width = std::max(width, ends.back() - ends[ends.size() - 2]);
-        }
+        labelWidth = std::max(labelWidth, ShownAscii(stats.variables[i], shown));
+    numbers_.resize(2 * n);
+    for (std::size_t k = 0; k < 2 * n; ++k) {
+        Number& number = numbers_[k];
+        number.size = TwoDecimals(k < n ? stats.expected[k] : stats.spread[k - n], number.text);
+        std::size_t& width = k < n ? expectedWidth : spreadWidth;
+        width = std::max(width, number.size);
     }
     const auto number = [&](std::size_t k) {
-        return std::string_view(numbers).substr(ends[k], ends[k + 1] - ends[k]);
+        return std::string_view(numbers_[k].text, numbers_[k].size);
     };
-    const std::string_view placeHead = "place ± sd";
-    const std::string_view plusMinus = " ± ";
-    const std::size_t placeWidth =
-        std::max(Columns(placeHead), expectedWidth + Columns(plusMinus) + spreadWidth);
+    constexpr std::string_view placeHead = "place ± sd";  // 10 columns
+    constexpr std::string_view plusMinus = " ± ";         // 3 columns
+    const std::size_t placeWidth = std::max<std::size_t>(10, expectedWidth + 3 + spreadWidth);
 
-    AppendPlural(out, stats.orderings, "ordering");
-    out += "; the share of each place in percent:";
-    WrapFrom(out, 0, kWidth, lineEnd);
-    out += "var";
-    AppendSpaces(out, labelWidth - 3);
-    out += "  ";
-    AppendPadLeft(out, placeHead, placeWidth);
-    out += ' ';
-    for (std::size_t k = 1; k <= n; ++k) AppendPadLeft(out, placeDigits(k), cell);
-    out += lineEnd;
-    char percent[3];
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::string label = Shown(stats.variables[i], false);
-        out += label;
-        AppendSpaces(out, labelWidth - Columns(label));
-        out += "  ";
-        AppendSpaces(out, placeWidth - (expectedWidth + Columns(plusMinus) + spreadWidth));
-        AppendPadLeft(out, number(i), expectedWidth);
-        out += plusMinus;
-        AppendPadLeft(out, number(n + i), spreadWidth);
-        out += ' ';
-        for (std::size_t k = 0; k < n; ++k)
-            AppendPadLeft(out, PercentCell(stats.places[i][k], stats.orderings, percent), cell);
+    if (mpz_fits_ulong_p(stats.orderings.get_mpz_t())) {
+        // At most 20 digits and 48 bytes more: one line as it is.
+        AppendDecimal(out, std::uint64_t{stats.orderings.get_ui()});
+        out += stats.orderings == 1
+                   ? std::string_view(" ordering; the share of each place in percent:")
+                   : std::string_view(" orderings; the share of each place in percent:");
         out += lineEnd;
+    } else {
+        AppendPlural(out, stats.orderings, "ordering");
+        out += std::string_view("; the share of each place in percent:");
+        WrapFrom(out, 0, kWidth, lineEnd);
+    }
+    // The header and a line per variable, all of the same bytes: spaces,
+    // then each piece right-aligned in its column.
+    const std::size_t lineBytes = labelWidth + 2 + placeWidth + 1 + 1 + n * cell + lineEnd.size();
+    const std::size_t at = out.size();
+    out.append((n + 1) * lineBytes, ' ');
+    char* line = out.data() + at;
+    Put(line, "var");
+    char* place = line + labelWidth + 2;
+    PutRight(place, placeHead, placeWidth + 1);
+    char* cells = place + placeWidth + 1 + 1;
+    for (std::size_t k = 1; k <= n; ++k) PutRight(cells + (k - 1) * cell, placeDigits(k), cell);
+    Put(cells + n * cell, lineEnd);
+    char percent[3];
+    const bool small = SmallTotal(stats.orderings);
+    const std::uint64_t all = small ? stats.orderings.get_ui() : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        line += lineBytes;
+        // Four bytes at once: the label's column and the two spaces after
+        // it hold at least five.
+        char label[4] = {' ', ' ', ' ', ' '};
+        ShownAscii(stats.variables[i], label);
+        std::memcpy(line, label, sizeof label);
+        place = line + labelWidth + 2 + placeWidth - (expectedWidth + 3 + spreadWidth);
+        PutRight(place, number(i), expectedWidth);
+        Put(place + expectedWidth, plusMinus);
+        PutRight(place + expectedWidth + plusMinus.size(), number(n + i), spreadWidth);
+        cells = line + labelWidth + 2 + placeWidth + 1 + 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            const mpz_class& count = stats.places[i][k];
+            PutRight(cells + k * cell,
+                     small && mpz_fits_ulong_p(count.get_mpz_t())
+                         ? SmallPercentCell(count.get_ui(), all, percent)
+                         : PercentCell(count, stats.orderings, percent),
+                     cell);
+        }
+        Put(cells + n * cell, lineEnd);
+    }
+    if (!stats.balanced) {
+        // Shorter than a line.
+        out += std::string_view("No pair of different variables comes in both orders.");
+        out += lineEnd;
+        return out;
     }
     const std::size_t start = out.size();
     AppendPairSentence(out, stats);

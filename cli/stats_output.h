@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/two_decimals.h"
 #include "engine/place_statistics.h"
 
 namespace orderings::cli {
@@ -45,10 +46,12 @@ public:
 
 private:
     std::string text_;
-    // The table's expected places and spreads as written, one after
-    // another, and where each ends.
-    std::string numbers_;
-    std::vector<std::size_t> numberEnds_;
+    // The table's expected places, then its spreads, as written.
+    struct Number {
+        char text[kTwoDecimalsRoom];
+        std::size_t size;
+    };
+    std::vector<Number> numbers_;
 };
 
 // Heat maps of the place shares of all the statistics added, one map under

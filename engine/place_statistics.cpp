@@ -491,9 +491,12 @@ void FewStatistics(const Relation& relation, const detail::FewOrderingList& list
                    PlaceStatistics& stats) {
     constexpr std::size_t kMost = detail::FewOrderingList::kMostFewPositions;
     const auto n = static_cast<std::size_t>(relation.Size());
-    // At most 5! orderings: every sum below fits 64 bits.
-    std::array<std::uint64_t, kMost * kMost> places{};
-    std::array<std::uint64_t, kMost * kMost> before{};
+    // At most 5! orderings: every sum below fits 64 bits. Only the first
+    // n * n counts are used, and only those are cleared.
+    std::array<std::uint64_t, kMost * kMost> places;
+    std::array<std::uint64_t, kMost * kMost> before;
+    std::fill_n(places.begin(), n * n, 0);
+    std::fill_n(before.begin(), n * n, 0);
     for (std::size_t o = 0; o < listed.count; ++o) {
         const auto at = listed.Ordering(o);
         for (std::size_t k = 0; k < n; ++k) {
