@@ -33,36 +33,31 @@ void Relation::ElementsOfCharacters() {
     }
     const auto* const at = reinterpret_cast<const unsigned char*>(characters_.data());
     const std::size_t n = characters_.size();
-    elements_ = 0;
-    countedByCharacter_ = n >= kCountedByCharacter;
-    if (!countedByCharacter_) {
-        for (std::size_t p = 0; p < n; ++p) {
-            if (stamp_[at[p]] != assignment_) {
-                stamp_[at[p]] = assignment_;
-                elementOfCharacter_[at[p]] = elements_++;
-            }
+    // How many distinct characters there are, where counted first; else
+    // more than there can be, so that the numbering goes to the end.
+    Element distinct = 257;
+    if (CountedByCharacter()) {
+        // How often each character comes, in four tables by turns, so that
+        // a line of one character does not wait on one counter.
+        std::array<std::array<std::uint32_t, 256>, 4> counts{};
+        std::size_t p = 0;
+        for (; p + 4 <= n; p += 4) {
+            ++counts[0][at[p]];
+            ++counts[1][at[p + 1]];
+            ++counts[2][at[p + 2]];
+            ++counts[3][at[p + 3]];
         }
-        return;
-    }
-    // How often each character comes, in four tables by turns, so that a
-    // line of one character does not wait on one counter.
-    std::array<std::array<std::uint32_t, 256>, 4> counts{};
-    std::size_t p = 0;
-    for (; p + 4 <= n; p += 4) {
-        ++counts[0][at[p]];
-        ++counts[1][at[p + 1]];
-        ++counts[2][at[p + 2]];
-        ++counts[3][at[p + 3]];
-    }
-    for (; p < n; ++p) ++counts[0][at[p]];
-    int distinct = 0;
-    for (int c = 0; c < 256; ++c) {
-        characterCount_[c] = counts[0][c] + counts[1][c] + counts[2][c] + counts[3][c];
-        distinct += characterCount_[c] > 0 ? 1 : 0;
+        for (; p < n; ++p) ++counts[0][at[p]];
+        distinct = 0;
+        for (int c = 0; c < 256; ++c) {
+            characterCount_[c] = counts[0][c] + counts[1][c] + counts[2][c] + counts[3][c];
+            distinct += characterCount_[c] > 0 ? 1 : 0;
+        }
     }
     // Elements in the order their characters first come: as far as the
     // last character's first position.
-    for (p = 0; static_cast<int>(elements_) < distinct; ++p) {
+    elements_ = 0;
+    for (std::size_t p = 0; p < n && elements_ < distinct; ++p) {
         if (stamp_[at[p]] != assignment_) {
             stamp_[at[p]] = assignment_;
             elementOfCharacter_[at[p]] = elements_++;
@@ -84,7 +79,7 @@ void Relation::BuildFromCharacters() {
     matrix_ = static_cast<Offset>(elements_);
     words_.assign(matrix_ + rowWords_ * elements_, 0);
     std::uint32_t* const counts = At(positionCount_);
-    if (countedByCharacter_) {
+    if (CountedByCharacter()) {
         for (int c = 0; c < 256; ++c)
             if (Seen(static_cast<char>(c))) counts[elementOfCharacter_[c]] = characterCount_[c];
     } else {

@@ -268,7 +268,7 @@ private:
     // From this many positions on, they are counted by character in one
     // pass (characterCount_), not by element once the elements are known.
     static constexpr std::size_t kCountedByCharacter = std::size_t{1} << 14;
-    bool countedByCharacter_ = false;
+    bool CountedByCharacter() const { return characters_.size() >= kCountedByCharacter; }
     std::array<std::uint32_t, 256> characterCount_{};
     std::uint32_t assignment_ = 0;
     bool Seen(char c) const { return stamp_[static_cast<unsigned char>(c)] == assignment_; }
