@@ -49,21 +49,19 @@ public:
     // Positions base + i for each bit i of `bits`, in ascending order, are
     // placed from `depth` on, each the smallest of its element not placed
     // with every one before it placed, as on a walk's first descent: they
-    // are counted, not looked up.
-    void PushFirst(int depth, int base, std::uint64_t bits) {
+    // are counted, not looked up; at once when the caller knows them to be
+    // of `oneElement`'s element.
+    void PushFirst(int depth, int base, std::uint64_t bits, bool oneElement) {
         if (!byLetter_) {
             for (; bits != 0; bits &= bits - 1) all_[depth++] = base + std::countr_zero(bits);
             return;
         }
-        // At once when all are of one element, else by runs of one.
-        const int first = base + std::countr_zero(bits);
-        Relation::Element e = relation_.ElementOf(first);
-        const auto count = static_cast<std::uint32_t>(std::popcount(bits));
-        if (count > 2 && (bits & ~relation_.WordOfCharacter(static_cast<std::size_t>(base) >> 6,
-                                                            relation_.Characters()[first])) == 0) {
-            taken_[e] += count;
+        Relation::Element e = relation_.ElementOf(base + std::countr_zero(bits));
+        if (oneElement) {
+            taken_[e] += static_cast<std::uint32_t>(std::popcount(bits));
             return;
         }
+        // By runs of one element.
         std::uint32_t run = 0;
         for (; bits != 0; bits &= bits - 1) {
             const Relation::Element next = relation_.ElementOf(base + std::countr_zero(bits));

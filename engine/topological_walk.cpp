@@ -100,7 +100,7 @@ public:
             char* const line = line_.data();
             for (int depth = 0, floor = 0; depth < top;) {
                 const auto run = ready_.TakeRun(ready_.Ready().FirstFrom(floor), top - depth);
-                prefix_.PushFirst(depth, run.base, run.taken);
+                prefix_.PushFirst(depth, run.base, run.taken, run.oneElement);
                 const int first = std::countr_zero(run.taken);
                 const std::uint64_t shifted = run.taken >> first;
                 if (packed_ && run.oneElement) {
@@ -164,8 +164,8 @@ public:
 
 private:
     // The line at least as long as the letters and the widest prefix copy
-    // or record beyond them.
-    // None when the line is packed: the memory of an earlier one goes.
+    // or record beyond them; none when the line is packed, and the memory
+    // of an earlier one goes.
     static const char* PreparedLine(std::vector<char>& line, int n, bool packed) {
         if (packed) {
             std::vector<char>().swap(line);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -68,7 +69,9 @@ TEST_P(Prefix, GivesBackAFirstDescent) {
     PrefixBuffers buffers;
     PrefixPositions prefix(relation, letters.data(), nullptr, buffers, GetParam().compact);
     const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-    prefix.PushFirst(0, 0, all);
+    const bool oneElement =
+        std::all_of(letters.begin(), letters.begin() + n, [&](char c) { return c == letters[0]; });
+    prefix.PushFirst(0, 0, all, oneElement);
     for (int depth = n; depth-- > 0;) ASSERT_EQ(prefix.Pop(depth), depth);
 }
 
