@@ -282,16 +282,10 @@ std::string_view PercentCell(const mpz_class& count, const mpz_class& total, cha
         return SmallPercentCell(count.get_ui(), total.get_ui(), text);
     if (count == 0) return ".";
     if (count == total) return "100";
-    std::uint64_t percent = 0;
-    if (mpz_fits_ulong_p(total.get_mpz_t()) && total.get_ui() < kMostSmallTotal && count < total) {
-        const std::uint64_t all = total.get_ui();
-        percent = (200 * count.get_ui() + all) / (2 * all);
-    } else {
-        const mpz_class exact = (200 * count + total) / (2 * total);
-        percent = exact > 99 ? 99 : exact.get_ui();
-    }
+    const mpz_class percent = (200 * count + total) / (2 * total);
     if (percent > 99) return "99";
-    return {text, static_cast<std::size_t>(std::to_chars(text, text + 3, percent).ptr - text)};
+    return {text,
+            static_cast<std::size_t>(std::to_chars(text, text + 3, percent.get_ui()).ptr - text)};
 }
 
 // JSON text.
@@ -584,6 +578,7 @@ std::string_view StatsText::Table(const PlaceStatistics& stats, std::string_view
     for (std::size_t k = 1; k <= n; ++k) PutRight(cells + (k - 1) * cell, placeDigits(k), cell);
     Put(cells + n * cell, lineEnd);
     char percent[3];
+    // The total's size asked once for every cell, not by PercentCell each time.
     const bool small = SmallTotal(stats.orderings);
     const std::uint64_t all = small ? stats.orderings.get_ui() : 0;
     for (std::size_t i = 0; i < n; ++i) {
