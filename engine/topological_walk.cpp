@@ -74,15 +74,17 @@ public:
           lineLength_(static_cast<std::size_t>(n_) + out.LineEnd().size()),
           ready_(relation, buffers.waiting),
           store_(buffers.tails),
-          packed_(lineLength_ >= buffers.packedFromLineBytes),
-          codes_(relation, packed_ ? static_cast<std::size_t>(n_) : 0, buffers.codes),
+          codes_(lineLength_ >= buffers.packedFromLineBytes
+                     ? std::make_optional<PackedElements>(relation, static_cast<std::size_t>(n_),
+                                                          buffers.codes)
+                     : std::nullopt),
           line_(buffers.line),
           spelled_(buffers.spelled),
           // Counts beyond a word of positions, where a number per depth
           // would be large; within one, the numbers cost less time.
-          prefix_(relation, PreparedLine(buffers.line, n_, packed_), packed_ ? &codes_ : nullptr,
-                  buffers.prefix, std::is_same_v<Set, WideSet>) {
-        if (packed_) spelled_.resize(kSpelledBytes);
+          prefix_(relation, PreparedLine(buffers.line, n_, codes_.has_value()),
+                  codes_ ? &*codes_ : nullptr, buffers.prefix, std::is_same_v<Set, WideSet>) {
+        if (codes_) spelled_.resize(kSpelledBytes);
     }
 
     // Writes the orderings from the one whose positions are `start` on (all
@@ -103,15 +105,15 @@ public:
                 prefix_.PushFirst(depth, run.base, run.taken, run.oneElement);
                 const int first = std::countr_zero(run.taken);
                 const std::uint64_t shifted = run.taken >> first;
-                if (packed_ && run.oneElement) {
+                if (codes_ && run.oneElement) {
                     const int count = std::popcount(run.taken);
-                    codes_.Fill(static_cast<std::size_t>(depth), static_cast<std::size_t>(count),
-                                run.element);
+                    codes_->Fill(static_cast<std::size_t>(depth), static_cast<std::size_t>(count),
+                                 run.element);
                     depth += count;
-                } else if (packed_) {
+                } else if (codes_) {
                     for (std::uint64_t bits = run.taken; bits != 0; bits &= bits - 1)
-                        codes_.Set(static_cast<std::size_t>(depth++),
-                                   relation_.ElementOf(run.base + std::countr_zero(bits)));
+                        codes_->Set(static_cast<std::size_t>(depth++),
+                                    relation_.ElementOf(run.base + std::countr_zero(bits)));
                 } else if ((shifted & (shifted + 1)) == 0) {
                     // Side by side, as when all are ready.
                     const int count = std::popcount(run.taken);
@@ -179,8 +181,8 @@ private:
     // that became ready, or n_ when none did.
     int Place(int depth, int p) {
         const Relation::Element e = relation_.ElementOf(p);
-        if (packed_) {
-            codes_.Set(static_cast<std::size_t>(depth), e);
+        if (codes_) {
+            codes_->Set(static_cast<std::size_t>(depth), e);
         } else {
             line_[depth] = relation_.Characters()[p];
         }
@@ -243,14 +245,14 @@ private:
         left_ -= count;
         const char* const records = tail.records + skip * recordBytes;
         const auto depthBytes = static_cast<std::size_t>(depth);
-        if (packed_) {
+        if (codes_) {
             // The prefix spelled a piece at a time, then the tail's letters
             // without the record's break.
             const std::size_t tailBytes = static_cast<std::size_t>(n_) - depthBytes;
             for (std::size_t i = 0; i < count; ++i) {
                 for (std::size_t at = 0; at < depthBytes; at += kSpelledBytes) {
                     const std::size_t end = std::min(depthBytes, at + kSpelledBytes);
-                    codes_.Spell(at, end, spelled_.data());
+                    codes_->Spell(at, end, spelled_.data());
                     out_.AddPiece(std::string_view(spelled_.data(), end - at));
                 }
                 out_.AddPiece(std::string_view(records + i * recordBytes, tailBytes));
@@ -299,8 +301,9 @@ private:
     ReadyPositions<Set> ready_;
     TailStore& store_;
     std::optional<TailCache> tails_;  // planned once the first ordering's end is known
-    const bool packed_;               // the prefix kept as codes_, not as letters in line_
-    PackedElements codes_;
+    // The prefix as its elements' codes, for a line too long to keep its
+    // letters in line_ as well; made only then.
+    std::optional<PackedElements> codes_;
     std::vector<char>& line_;     // the prefix's letters
     std::vector<char>& spelled_;  // a piece of a packed line, spelled
     PrefixPositions prefix_;      // its positions
