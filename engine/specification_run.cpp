@@ -15,8 +15,11 @@
 namespace orderings {
 
 void RemoveSpaces(std::string& line) {
-    // A line without spaces is looked over at memchr's pace, not moved.
-    if (const std::size_t first = line.find(' '); first != std::string::npos)
+    // A long line is looked over for its first space at memchr's pace; a
+    // short one is not worth the call.
+    constexpr std::size_t kLong = 64;
+    const std::size_t first = line.size() < kLong ? 0 : line.find(' ');
+    if (first != std::string::npos)
         line.erase(std::remove(line.begin() + static_cast<std::ptrdiff_t>(first), line.end(), ' '),
                    line.end());
 }
