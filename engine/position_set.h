@@ -45,9 +45,26 @@ public:
     // Adds or takes out the members `bits` of word w (here only word 0).
     void SetWord(std::size_t /*w*/, std::uint64_t bits) { bits_ |= bits; }
     void ResetWord(std::size_t /*w*/, std::uint64_t bits) { bits_ &= ~bits; }
+    // The members in [from, to), counted or taken out; the k-th of those at
+    // or after `from` (from 0), or -1.
+    std::size_t CountIn(int from, int to) const {
+        return static_cast<std::size_t>(std::popcount(bits_ & Between(from, to)));
+    }
+    void ResetIn(int from, int to) { bits_ &= ~Between(from, to); }
+    int NthFrom(int from, std::size_t k) const {
+        if (from >= 64) return -1;
+        std::uint64_t rest = WordFrom(from);
+        for (; k > 0 && rest != 0; --k) rest &= rest - 1;
+        return rest == 0 ? -1 : std::countr_zero(rest);
+    }
 
 private:
     static std::uint64_t Bit(int p) { return std::uint64_t{1} << p; }
+    static std::uint64_t Between(int from, int to) {
+        if (from >= to) return 0;
+        const std::uint64_t below = to == 64 ? ~std::uint64_t{0} : Bit(to) - 1;
+        return below & (~std::uint64_t{0} << from);
+    }
     std::uint64_t bits_ = 0;
 };
 
@@ -115,6 +132,35 @@ public:
         bits_[w] &= ~bits;
         if (bits_[w] == 0) ResetFrom(1, w);
     }
+    // The members in [from, to), counted or taken out a word at a time.
+    std::size_t CountIn(int from, int to) const {
+        std::size_t count = 0;
+        ForEachWordIn(from, to, [&](std::size_t w, std::uint64_t mask) {
+            count += static_cast<std::size_t>(std::popcount(bits_[w] & mask));
+        });
+        return count;
+    }
+    void ResetIn(int from, int to) {
+        ForEachWordIn(from, to, [this](std::size_t w, std::uint64_t mask) {
+            if ((bits_[w] & mask) != 0) ResetWord(w, mask);
+        });
+    }
+    // The k-th member at or after `from` (from 0), or -1.
+    int NthFrom(int from, std::size_t k) const {
+        if (from < 0 || static_cast<std::size_t>(from) >= words_[0] * 64) return -1;
+        std::size_t w = static_cast<std::size_t>(from) >> 6;
+        std::uint64_t bits = WordFrom(from);
+        for (;;) {
+            const auto count = static_cast<std::size_t>(std::popcount(bits));
+            if (k < count) break;
+            k -= count;
+            if (++w == words_[0]) return -1;
+            bits = bits_[w];
+        }
+        for (; k > 0; --k) bits &= bits - 1;
+        return static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+
     int FirstFrom(int p) const {
         auto at = static_cast<std::size_t>(p);
         int level = 0;
@@ -167,6 +213,20 @@ private:
             }
             from >>= 6;
             to = ((to - 1) >> 6) + 1;
+        }
+    }
+
+    // Calls apply(w, mask) for each word w that holds some of [from, to),
+    // with those positions as the bits of mask.
+    template <class Apply>
+    static void ForEachWordIn(int from, int to, Apply apply) {
+        for (auto at = static_cast<std::size_t>(from); at < static_cast<std::size_t>(to);) {
+            const std::size_t w = at >> 6;
+            const std::size_t end = std::min(static_cast<std::size_t>(to), (w + 1) * 64);
+            const std::uint64_t ones =
+                end - at == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (end - at)) - 1);
+            apply(w, ones << (at & 63));
+            at = end;
         }
     }
 

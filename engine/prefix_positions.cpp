@@ -3,11 +3,10 @@
 namespace orderings::detail {
 
 PrefixPositions::PrefixPositions(const Relation& relation, const char* letters,
-                                 const PackedElements* elements, PrefixBuffers& buffers,
-                                 bool compact)
+                                 PrefixLetters* packed, PrefixBuffers& buffers, bool compact)
     : relation_(relation),
       letters_(letters),
-      elements_(elements),
+      packed_(packed),
       taken_(buffers.taken),
       others_(buffers.others),
       all_(buffers.all) {

@@ -5,12 +5,13 @@
 // with their depth.
 #pragma once
 
-#include <bit>
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
-#include "engine/packed_elements.h"
+#include "engine/prefix_letters.h"
 #include "engine/relation.h"
 
 namespace orderings::detail {
@@ -28,9 +29,9 @@ public:
     // it places at depth d in letters[d] before Push(d, ...), and keeps it
     // there until Pop(d). Kept as counts when `compact`, else a number per
     // depth, which costs less time for few positions.
-    // Or, with `letters` null, a walk that keeps each depth's element in
-    // `elements` instead.
-    PrefixPositions(const Relation& relation, const char* letters, const PackedElements* elements,
+    // Or, with `letters` null, a walk that keeps its letters in `packed`,
+    // from which Pop gives up each depth's.
+    PrefixPositions(const Relation& relation, const char* letters, PrefixLetters* packed,
                     PrefixBuffers& buffers, bool compact);
 
     // Position p, of element e, is placed at `depth`, one deeper than the
@@ -46,41 +47,18 @@ public:
         ++taken;
     }
 
-    // Positions base + i for each bit i of `bits`, in ascending order, are
-    // placed from `depth` on, each the smallest of its element not placed
-    // with every one before it placed, as on a walk's first descent: they
-    // are counted, not looked up; at once when the caller knows them to be
-    // of `oneElement`'s element.
-    void PushFirst(int depth, int base, std::uint64_t bits, bool oneElement) {
-        if (!byLetter_) {
-            for (; bits != 0; bits &= bits - 1) all_[depth++] = base + std::countr_zero(bits);
-            return;
-        }
-        Relation::Element e = relation_.ElementOf(base + std::countr_zero(bits));
-        if (oneElement) {
-            taken_[e] += static_cast<std::uint32_t>(std::popcount(bits));
-            return;
-        }
-        // By runs of one element.
-        std::uint32_t run = 0;
-        for (; bits != 0; bits &= bits - 1) {
-            const Relation::Element next = relation_.ElementOf(base + std::countr_zero(bits));
-            if (next != e) {
-                taken_[e] += run;
-                e = next;
-                run = 0;
-            }
-            ++run;
-        }
-        taken_[e] += run;
+    // A first descent's positions placed, from nothing placed: per
+    // element the first taken[e] of its positions, each the next of its
+    // element as it came.
+    void PushTaken(std::span<const std::uint32_t> taken) {
+        std::copy(taken.begin(), taken.end(), taken_.begin());
     }
 
     // The position at `depth`, the deepest, which is given up.
     int Pop(int depth) {
         if (!byLetter_) return all_[depth];
-        const Relation::Element e = letters_ != nullptr
-                                        ? relation_.ElementOfCharacter(letters_[depth])
-                                        : elements_->Get(static_cast<std::size_t>(depth));
+        const Relation::Element e = relation_.ElementOfCharacter(
+            letters_ != nullptr ? letters_[depth] : packed_->Pop(depth));
         const std::uint32_t taken = --taken_[e];
         if (!others_.empty() && others_.back().first == static_cast<std::uint32_t>(depth)) {
             const auto p = static_cast<int>(others_.back().second);
@@ -93,7 +71,7 @@ public:
 private:
     const Relation& relation_;
     const char* const letters_;
-    const PackedElements* const elements_;
+    PrefixLetters* const packed_;
     // Whether counts are kept (the prefix is to be compact); if not, every
     // position is kept.
     bool byLetter_ = true;

@@ -186,6 +186,28 @@ std::uint32_t Relation::ScannedPositionOf(Element e, std::uint32_t k) const {
     return p;
 }
 
+std::uint32_t Relation::CountBefore(Element e, std::uint32_t end) const {
+    if (characters_.size() <= kMostListedPositions) {
+        const std::span<const std::uint32_t> positions = PositionsOf(e);
+        return static_cast<std::uint32_t>(
+            std::lower_bound(positions.begin(), positions.end(), end) - positions.begin());
+    }
+    if (!made_->samplesReady.load(std::memory_order_acquire)) MakeSamplesOnce();
+    // The last sample below `end`, then the characters on from it.
+    const std::uint32_t* const kept = samples_.data() + elements_ + 1;
+    const std::uint32_t* const first = kept + samples_[e];
+    const std::uint32_t* const below = std::lower_bound(first, kept + samples_[e + 1], end);
+    if (below == first) return 0;
+    auto count = static_cast<std::uint32_t>(below - first - 1) << kSampleShift;
+    const char* const begin = characters_.data();
+    const char c = characters_[below[-1]];
+    for (const char* at = begin + below[-1]; at != nullptr;) {
+        ++count;
+        at = static_cast<const char*>(std::memchr(at + 1, c, begin + end - at - 1));
+    }
+    return count;
+}
+
 bool Relation::SearchedPrecedes(Element a, Element b) const {
     const std::span<const Element> after = SuccessorsOf(a);
     return std::binary_search(after.begin(), after.end(), b);

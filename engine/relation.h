@@ -110,6 +110,8 @@ public:
         if (characters_.size() <= kMostListedPositions) return PositionsOf(e)[k];
         return ScannedPositionOf(e, k);
     }
+    // How many positions of element e are below position `end`.
+    std::uint32_t CountBefore(Element e, std::uint32_t end) const;
     // Calls f(span) with the positions of e, ascending, a stretch at a time.
     template <class F>
     void ForEachPositionsOf(Element e, F f) const {

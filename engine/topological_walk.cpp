@@ -9,8 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/packed_elements.h"
 #include "engine/position_set.h"
+#include "engine/prefix_letters.h"
 #include "engine/prefix_positions.h"
 #include "engine/ready_positions.h"
 #include "engine/tail_cache.h"
@@ -59,8 +59,6 @@ void EmitAfterPrefix(LineBlockWriter& out, const char* prefix, std::size_t depth
 // Lines at least this long go to the sink one by one from the walk's own
 // line, never copied into a block: a writer holds no line of them.
 constexpr std::size_t kDirectLineBytes = LineBlockWriter::kBlockBytes;
-// A packed line is spelled in pieces of this many letters (a multiple of 8).
-constexpr std::size_t kSpelledBytes = std::size_t{1} << 16;
 
 template <class Set>
 class Walker {
@@ -74,18 +72,15 @@ public:
           lineLength_(static_cast<std::size_t>(n_) + out.LineEnd().size()),
           ready_(relation, buffers.waiting),
           store_(buffers.tails),
-          codes_(lineLength_ >= buffers.packedFromLineBytes
-                     ? std::make_optional<PackedElements>(relation, static_cast<std::size_t>(n_),
-                                                          buffers.codes)
-                     : std::nullopt),
+          descent_(buffers.descent),
+          packed_(lineLength_ >= buffers.packedFromLineBytes
+                      ? std::make_optional<PrefixLetters>(relation, buffers.packed)
+                      : std::nullopt),
           line_(buffers.line),
-          spelled_(buffers.spelled),
           // Counts beyond a word of positions, where a number per depth
           // would be large; within one, the numbers cost less time.
-          prefix_(relation, PreparedLine(buffers.line, n_, codes_.has_value()),
-                  codes_ ? &*codes_ : nullptr, buffers.prefix, std::is_same_v<Set, WideSet>) {
-        if (codes_) spelled_.resize(kSpelledBytes);
-    }
+          prefix_(relation, PreparedLine(buffers.line, n_, packed_.has_value()),
+                  packed_ ? &*packed_ : nullptr, buffers.prefix, std::is_same_v<Set, WideSet>) {}
 
     // Writes the orderings from the one whose positions are `start` on (all
     // when `start` is empty), at most `limit` lines.
@@ -94,38 +89,30 @@ public:
         if (left_ == 0) return;
         if (start.empty()) {
             // Down the first ordering to where a tail may begin, as the walk
-            // goes; the rest of it, taken and given back, plans the tails.
-            // One pass over the positions before the first line.
+            // goes, a stretch of positions at a time; the rest of it, taken
+            // and given back, plans the tails.
             const int top = std::max(0, n_ - kMostLocalPositions);
-            // A word of ready positions at a time.
-            const char* const letters = relation_.Characters().data();
-            char* const line = line_.data();
-            for (int depth = 0, floor = 0; depth < top;) {
-                const auto run = ready_.TakeRun(ready_.Ready().FirstFrom(floor), top - depth);
-                prefix_.PushFirst(depth, run.base, run.taken, run.oneElement);
-                const int first = std::countr_zero(run.taken);
-                const std::uint64_t shifted = run.taken >> first;
-                if (codes_ && run.oneElement) {
-                    const int count = std::popcount(run.taken);
-                    codes_->Fill(static_cast<std::size_t>(depth), static_cast<std::size_t>(count),
-                                 run.element);
-                    depth += count;
-                } else if (codes_) {
-                    for (std::uint64_t bits = run.taken; bits != 0; bits &= bits - 1)
-                        codes_->Set(static_cast<std::size_t>(depth++),
-                                    relation_.ElementOf(run.base + std::countr_zero(bits)));
-                } else if ((shifted & (shifted + 1)) == 0) {
-                    // Side by side, as when all are ready.
-                    const int count = std::popcount(run.taken);
-                    std::memcpy(line + depth, letters + run.base + first,
-                                static_cast<std::size_t>(count));
-                    depth += count;
-                } else {
-                    for (std::uint64_t bits = run.taken; bits != 0; bits &= bits - 1)
-                        line[depth++] = letters[run.base + std::countr_zero(bits)];
-                }
-                const int last = run.base + 63 - std::countl_zero(run.taken);
-                floor = std::min(last + 1, run.smallest);
+            if (top > 0) {
+                const std::span<const std::uint32_t> taken =
+                    ready_.DescendFirst(top, descent_, [this](const FirstStretch& stretch) {
+                        if (packed_) {
+                            packed_->AddStretch(stretch);
+                        } else if (stretch.count == stretch.to - stretch.from) {
+                            std::memcpy(line_.data() + stretch.depth,
+                                        relation_.Characters().data() + stretch.from,
+                                        static_cast<std::size_t>(stretch.count));
+                        } else {
+                            SpellTaken(relation_, stretch.from, stretch.to, stretch.active,
+                                       line_.data() + stretch.depth);
+                        }
+                        if constexpr (std::is_same_v<Set, NarrowSet>) {
+                            int depth = stretch.depth;
+                            ForEachPositionOf(relation_, stretch, [&](int p) {
+                                prefix_.Push(depth++, p, relation_.ElementOf(p));
+                            });
+                        }
+                    });
+                if constexpr (std::is_same_v<Set, WideSet>) prefix_.PushTaken(taken);
             }
             FirstOrderingEnd end;
             for (int depth = top; depth < n_; ++depth) {
@@ -181,8 +168,8 @@ private:
     // that became ready, or n_ when none did.
     int Place(int depth, int p) {
         const Relation::Element e = relation_.ElementOf(p);
-        if (codes_) {
-            codes_->Set(static_cast<std::size_t>(depth), e);
+        if (packed_) {
+            packed_->Set(depth, relation_.Characters()[p]);
         } else {
             line_[depth] = relation_.Characters()[p];
         }
@@ -245,16 +232,13 @@ private:
         left_ -= count;
         const char* const records = tail.records + skip * recordBytes;
         const auto depthBytes = static_cast<std::size_t>(depth);
-        if (codes_) {
-            // The prefix spelled a piece at a time, then the tail's letters
-            // without the record's break.
+        if (packed_) {
+            // The prefix a piece at a time, then the tail's letters without
+            // the record's break.
             const std::size_t tailBytes = static_cast<std::size_t>(n_) - depthBytes;
             for (std::size_t i = 0; i < count; ++i) {
-                for (std::size_t at = 0; at < depthBytes; at += kSpelledBytes) {
-                    const std::size_t end = std::min(depthBytes, at + kSpelledBytes);
-                    codes_->Spell(at, end, spelled_.data());
-                    out_.AddPiece(std::string_view(spelled_.data(), end - at));
-                }
+                packed_->ForEachPiece(depth,
+                                      [this](std::string_view piece) { out_.AddPiece(piece); });
                 out_.AddPiece(std::string_view(records + i * recordBytes, tailBytes));
                 out_.EndPieces();
             }
@@ -287,10 +271,7 @@ private:
 
     // The positions not placed, ascending: at most kMostLocalPositions.
     std::span<const int> LeftPositions(std::array<int, kMostLocalPositions>& left) const {
-        std::size_t size = 0;
-        for (int p = ready_.Left().FirstFrom(0); p >= 0; p = ready_.Left().FirstFrom(p + 1))
-            left[size++] = p;
-        return {left.data(), size};
+        return ready_.LeftPositions(left);
     }
 
     const std::uint64_t linesBeforeLongTails_;
@@ -301,14 +282,14 @@ private:
     ReadyPositions<Set> ready_;
     TailStore& store_;
     std::optional<TailCache> tails_;  // planned once the first ordering's end is known
-    // The prefix as its elements' codes, for a line too long to keep its
-    // letters in line_ as well; made only then.
-    std::optional<PackedElements> codes_;
-    std::vector<char>& line_;     // the prefix's letters
-    std::vector<char>& spelled_;  // a piece of a packed line, spelled
-    PrefixPositions prefix_;      // its positions
-    std::uint64_t left_ = 0;      // lines still to write
-    std::uint64_t written_ = 0;   // lines written
+    DescentBuffers& descent_;
+    // The prefix's letters, for a line too long to keep them in line_ as
+    // well; made only then.
+    std::optional<PrefixLetters> packed_;
+    std::vector<char>& line_;    // the prefix's letters
+    PrefixPositions prefix_;     // its positions
+    std::uint64_t left_ = 0;     // lines still to write
+    std::uint64_t written_ = 0;  // lines written
 };
 
 }  // namespace

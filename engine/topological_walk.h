@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/line_block_writer.h"
+#include "engine/prefix_letters.h"
 #include "engine/prefix_positions.h"
+#include "engine/ready_positions.h"
 #include "engine/relation.h"
 #include "engine/tail_cache.h"
 
@@ -21,13 +23,13 @@ struct WalkBuffers {
     std::vector<std::uint32_t> waiting;
     PrefixBuffers prefix;
     std::vector<char> line;
-    // Lines of at least this many bytes, break included, are kept as their
-    // elements' codes and handed over in pieces spelled from them, not as a
-    // line of letters beside the relation's; tests lower it to cover that
-    // way on short lines.
+    DescentBuffers descent;
+    // Lines of at least this many bytes, break included, keep their prefix
+    // as stretches of the relation's characters and go in pieces spelled
+    // from them, not as a line of letters beside the relation's; tests
+    // lower it to cover that way on short lines.
     std::size_t packedFromLineBytes = std::size_t{1} << 20;
-    std::vector<std::uint64_t> codes;
-    std::vector<char> spelled;  // a piece of such a line
+    PrefixLetterBuffers packed;
 };
 
 // Writes every arrangement of all positions in which each position stands
@@ -35,9 +37,9 @@ struct WalkBuffers {
 // their characters. These are exactly the full prefixes the backtracking
 // generator accepts, in the order it reaches them. Writes nothing when the
 // relation has a cycle, and one empty line for an empty relation. Any
-// number of positions; the first line comes after one pass over the
-// positions, and the walk keeps about two bits a position beyond its line
-// and the relation.
+// number of positions; the first line comes after a few passes over the
+// positions per element, and the walk keeps about a bit a position beyond
+// its line and the relation.
 void WriteTopologicalOrders(const Relation& relation, LineBlockWriter& out, WalkBuffers& buffers);
 
 // Tails start short and grow longer once this many lines are written.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ TEST_P(PositionSets, AgreeWithFlags) {
     ExpectSame(set, flags, "full");
     for (int round = 0; round < 60; ++round) {
         const std::string context = "round " + std::to_string(round);
-        switch (pick(0, 4)) {
+        switch (pick(0, 5)) {
             case 0:
             case 1: {
                 // Single positions, often many at once, so that words and
@@ -90,6 +91,20 @@ TEST_P(PositionSets, AgreeWithFlags) {
                     if (bits >> (q & 63) & 1) flags[q] = 0;
                 break;
             }
+            case 5: {
+                // A stretch counted, its k-th member found, then taken out.
+                const int from = pick(0, n - 1);
+                const int to = std::min(n, from + (pick(0, 1) == 0 ? pick(0, 130) : pick(0, n)));
+                std::vector<int> members;
+                for (int p = from; p < to; ++p)
+                    if (flags[p]) members.push_back(p);
+                ASSERT_EQ(set.CountIn(from, to), members.size()) << context;
+                for (std::size_t k = 0; k < members.size(); k += 1 + k / 3)
+                    ASSERT_EQ(set.NthFrom(from, k), members[k]) << context << ", " << k;
+                set.ResetIn(from, to);
+                std::fill(flags.begin() + from, flags.begin() + to, 0);
+                break;
+            }
         }
         ExpectSame(set, flags, context);
     }
@@ -118,6 +133,16 @@ TEST(NarrowSet, AgreesWithFlags) {
         set.SetEach(odd);
         for (const std::uint32_t p : odd) flags[p] = 1;
         ExpectSame(set, flags, "odd again " + std::to_string(n));
+        // Counted and taken out by stretches.
+        ASSERT_EQ(set.CountIn(1, n / 2),
+                  static_cast<std::size_t>(
+                      std::count(flags.begin() + std::min(1, n / 2), flags.begin() + n / 2, 1)))
+            << n;
+        ASSERT_EQ(set.NthFrom(0, 1), n > 1 ? 1 : -1) << n;
+        ASSERT_EQ(set.NthFrom(n, 0), -1) << n;
+        set.ResetIn(n / 3, n);
+        for (int p = n / 3; p < n; ++p) flags[p] = 0;
+        ExpectSame(set, flags, "lower third " + std::to_string(n));
     }
 }
 

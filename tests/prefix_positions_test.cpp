@@ -60,18 +60,19 @@ TEST_P(Prefix, GivesBackEachDepthsPosition) {
     }
 }
 
-// The first descent counts a word at a time; popping gives each back.
+// A first descent placed as counts per element; popping gives each back.
 TEST_P(Prefix, GivesBackAFirstDescent) {
     const Relation relation = GetParam().make();
     const int n = std::min(relation.Size(), 64);
-    std::vector<char> letters(relation.Size());
-    for (int p = 0; p < n; ++p) letters[p] = relation.Characters()[p];
+    std::vector<char> letters(relation.Characters().begin(), relation.Characters().end());
     PrefixBuffers buffers;
     PrefixPositions prefix(relation, letters.data(), nullptr, buffers, GetParam().compact);
-    const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-    const bool oneElement =
-        std::all_of(letters.begin(), letters.begin() + n, [&](char c) { return c == letters[0]; });
-    prefix.PushFirst(0, 0, all, oneElement);
+    std::vector<std::uint32_t> taken(relation.Elements(), 0);
+    for (int p = 0; p < n; ++p) {
+        if (!GetParam().compact) prefix.Push(p, p, relation.ElementOf(p));
+        ++taken[relation.ElementOf(p)];
+    }
+    if (GetParam().compact) prefix.PushTaken(taken);
     for (int depth = n; depth-- > 0;) ASSERT_EQ(prefix.Pop(depth), depth);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <string>
@@ -16,7 +17,8 @@ using orderings::Relation;
 
 // Up to the listed size the positions are listed; past it they are read
 // off the characters, a word of 64 at a time. Both must give each element's
-// positions, whole, one at a time and by words, and its count.
+// positions, whole, one at a time and by words, and its count, and how
+// many come below a place.
 TEST(Relation, PositionsListedAndReadOffTheCharactersAgree) {
     struct Case {
         const char* name;
@@ -59,6 +61,18 @@ TEST(Relation, PositionsListedAndReadOffTheCharactersAgree) {
                 ASSERT_EQ(relation.NthPositionOf(e, k), expected[k]) << e << " " << k;
             ASSERT_EQ(relation.NthPositionOf(e, static_cast<std::uint32_t>(expected.size() - 1)),
                       expected.back());
+            // Counted below a place: at a position of e, next to one, and
+            // at both ends.
+            const auto below = [&](std::uint32_t end) {
+                return static_cast<std::uint32_t>(
+                    std::lower_bound(expected.begin(), expected.end(), end) - expected.begin());
+            };
+            const auto n = static_cast<std::uint32_t>(characters.size());
+            for (const std::uint32_t end : {0u, 1u, n - 1, n})
+                ASSERT_EQ(relation.CountBefore(e, end), below(end)) << e << " below " << end;
+            for (std::uint32_t k = 0; k < expected.size(); k += 1 + k / 5)
+                for (const std::uint32_t end : {expected[k], expected[k] + 1})
+                    ASSERT_EQ(relation.CountBefore(e, end), below(end)) << e << " below " << end;
         }
     }
 }
