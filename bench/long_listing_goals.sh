@@ -5,7 +5,8 @@
 # case reads the first byte (head -c 1), then 300 MB (head -c 300000000),
 # with the step counts and with --no-steps:
 #   'a' 10^6, 10^7 and 10^8 times without pairs; 'ab' 50,000 and 15,000
-#   times with a before b; 'a' 10^5 times before itself (no ordering).
+#   times with a before b; 'a' 10^5 times before itself (no ordering);
+#   10^LARGEST random letters of 4, 10 and 26 with pairs a b c d (e f).
 # Prints the median of RUNS runs per case; LARGEST=7 leaves out 10^8.
 #   bench/long_listing_goals.sh TOOL
 #   (or: cmake --build --preset release --target long_listing_goals)
@@ -30,6 +31,10 @@ repeat ab 50000 "a b" "$WORK/ab50000.txt"
 repeat ab 15000 "a b" "$WORK/ab15000.txt"
 repeat a 100000 "a a" "$WORK/aa100000.txt"
 cases+=(ab50000 ab15000 aa100000)
+scatter abcd $((10 ** largest)) "a b c d" "$WORK/random4.txt"
+scatter abcdefghij $((10 ** largest)) "a b c d e f" "$WORK/random10.txt"
+scatter abcdefghijklmnopqrstuvwxyz $((10 ** largest)) "a b c d e f" "$WORK/random26.txt"
+cases+=(random4 random10 random26)
 
 for _ in $(seq "$runs"); do
   for name in "${cases[@]}"; do

@@ -3,6 +3,7 @@
 #   median NAME COLUMN   the median of a column of NAME's figures (1 seconds, 2 KiB)
 #   report NAME          prints NAME's medians
 #   repeat PIECE TIMES PAIRS FILE   a specification of PIECE written TIMES times
+#   scatter LETTERS COUNT PAIRS FILE  a specification of COUNT letters drawn from LETTERS
 
 # Where the figures of the case NAME go.
 figures() { printf '%s/case-%s' "$WORK" "$(printf %s "$1" | tr -c 'A-Za-z0-9' _)"; }
@@ -27,4 +28,12 @@ ratio() {
 # then the pair line PAIRS, into FILE; in time linear in its size.
 repeat() {
   { { yes "$1" || true; } | head -n "$2" | tr -d '\n'; printf '\n%s\n' "$3"; } >"$4"
+}
+
+# scatter LETTERS COUNT PAIRS FILE: a variable line of COUNT letters drawn at
+# random (as evenly as 256 allows) from LETTERS, then the pair line PAIRS.
+scatter() {
+  local table=""
+  while [ ${#table} -lt 256 ]; do table+="$1"; done
+  { head -c "$2" /dev/urandom | tr '\000-\377' "${table:0:256}"; printf '\n%s\n' "$3"; } >"$4"
 }

@@ -3,13 +3,15 @@
 #include <array>
 #include <utility>
 
+#include "engine/taken_bytes.h"
+
 namespace orderings::detail {
 
 char* SpellTaken(const Relation& relation, int from, int to, std::span<const ActiveElement> active,
                  char* out) {
     // Which characters are taken from `at` on; the active elements that
     // start within the range join at their first position.
-    std::array<unsigned char, 256> taken{};
+    TakenBytes taken{};
     std::array<std::pair<int, unsigned char>, 256> joins;
     std::size_t joining = 0;
     for (const ActiveElement& a : active) {
@@ -26,11 +28,7 @@ char* SpellTaken(const Relation& relation, int from, int to, std::span<const Act
     int at = from;
     for (std::size_t j = 0; j <= joining; ++j) {
         const int end = j < joining ? joins[j].first : to;
-        // Each character stored, and kept by moving on past it when taken.
-        for (const unsigned char* p = characters + at; p != characters + end; ++p) {
-            *out = static_cast<char>(*p);
-            out += taken[*p];
-        }
+        out = CopyTakenBytes(characters + at, characters + end, taken, out);
         if (j < joining) taken[joins[j].second] = 1;
         at = end;
     }
@@ -47,7 +45,7 @@ PrefixLetters::PrefixLetters(const Relation& relation, PrefixLetterBuffers& buff
     stretches_.clear();
     active_.clear();
     placed_.clear();
-    spelled_.resize(kPieceBytes);
+    spelled_.resize(kPieceBytes + kSpellingSlack);
 }
 
 void PrefixLetters::AddStretch(const FirstStretch& stretch) {

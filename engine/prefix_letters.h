@@ -20,8 +20,9 @@ namespace orderings::detail {
 
 // Writes the letters of the positions of [from, to) that a first descent's
 // stretch with `active` takes, ascending, to `out`; returns the end of what
-// it wrote. It may store a byte at that end too, so `out` has room for one
-// more, or for to - from.
+// it wrote. It may store up to kSpellingSlack bytes past that end, so `out`
+// has room for that many more.
+inline constexpr std::size_t kSpellingSlack = 16;
 char* SpellTaken(const Relation& relation, int from, int to, std::span<const ActiveElement> active,
                  char* out);
 

@@ -63,7 +63,7 @@ void ExpectSameDescent(const Relation& relation, int most) {
     ReadyPositions<Set> stretched(relation, waiting);
     DescentBuffers buffers;
     std::vector<int> taken;
-    std::string letters(static_cast<std::size_t>(most) + 1, '\0');
+    std::string letters(static_cast<std::size_t>(most) + kSpellingSlack, '\0');
     const std::span<const std::uint32_t> counts =
         stretched.DescendFirst(most, buffers, [&](const FirstStretch& stretch) {
             ASSERT_EQ(stretch.depth, static_cast<int>(taken.size()));
@@ -123,7 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DescentCase{"Chain", Repeated("dcba", 5), "abbccd"},
                     // Past a word, with releases in the middle of words.
                     DescentCase{"Wide", Repeated("abcabdbcadcbe", 12), "abcdae"},
-                    DescentCase{"FirstPositionsLast", "zzzzyyyyxxxxabc", "xaybzc"}),
+                    DescentCase{"FirstPositionsLast", "zzzzyyyyxxxxabc", "xaybzc"},
+                    // Characters of 128 or more are spelled one by one.
+                    DescentCase{"HighBytes",
+                                Repeated("a\xe9"
+                                         "b\xe9\xe9"
+                                         "a;b",
+                                         10),
+                                "ab"}),
     test_support::RowName());
 
 // Random relations, some past a word, some over characters that are not
