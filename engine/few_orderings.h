@@ -1,6 +1,7 @@
-// The orderings of a relation of few positions (FewPositions), listed by
-// trying every arrangement of its positions in order: quicker there than
-// any table, and in the listing's order by construction.
+// The orderings of a relation of few positions (FewPositions), listed by a
+// search that places a position only after its predecessors, trying them
+// in order at each depth: quicker there than any table, and in the
+// listing's order by construction.
 #pragma once
 
 #include <array>
