@@ -207,12 +207,14 @@ void ModeAction::Slice(const Relation& relation, LineSink& output) {
 }
 
 void ModeAction::Statistics(const Relation& relation, LineSink& output) {
-    PlaceStatisticsOf(relation, stats_);
+    const auto n = static_cast<std::size_t>(relation.Size());
+    PlaceStatistics& stats = n < fewStats_.size() ? fewStats_[n] : stats_;
+    PlaceStatisticsOf(relation, stats);
     // The text of one or more lines at once, with the output's line ends.
     const std::string_view lineEnd = output.BlockLineEnd();
-    output.AddLines(options_.json ? statsText_.Json(stats_, lineEnd)
-                                  : statsText_.Table(stats_, lineEnd));
-    if (options_.plot) plot_.Add(stats_);
+    output.AddLines(options_.json ? statsText_.Json(stats, lineEnd)
+                                  : statsText_.Table(stats, lineEnd));
+    if (options_.plot) plot_.Add(stats);
 }
 
 void ModeAction::FinishRun() {

@@ -2,6 +2,7 @@
 // listing; the step counters are left as a full listing leaves them.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -57,8 +58,10 @@ private:
     // The specifications' maps, for --plot.
     StatsPlot plot_;
     // The last specification's statistics and their text, kept for the
-    // next one's memory.
+    // next one's memory; for few positions one per number of them, so
+    // that tiny specifications of mixed sizes allocate nothing.
     PlaceStatistics stats_;
+    std::array<PlaceStatistics, 6> fewStats_;  // up to five positions
     StatsText statsText_;
     ListingBuffers buffers_;
     ListedOrderings listed_;
