@@ -97,10 +97,6 @@ public:
                     ready_.DescendFirst(top, descent_, [this](const FirstStretch& stretch) {
                         if (packed_) {
                             packed_->AddStretch(stretch);
-                        } else if (stretch.count == stretch.to - stretch.from) {
-                            std::memcpy(line_.data() + stretch.depth,
-                                        relation_.Characters().data() + stretch.from,
-                                        static_cast<std::size_t>(stretch.count));
                         } else {
                             SpellTaken(relation_, stretch.from, stretch.to, stretch.active,
                                        line_.data() + stretch.depth);
