@@ -179,6 +179,11 @@ std::function<mpz_class()> ModeAction::DrawsInTotal() const {
 
 SpecificationEnd ModeAction::Steps(const Relation& relation) {
     if (options_.noSteps) return SpecificationEnd::NoSteps();
+    if (searchedSteps_) {
+        const StepCounts steps = *searchedSteps_;
+        searchedSteps_.reset();
+        return SpecificationEnd::Counted(steps);
+    }
     // The answer is out before counts that may take a while; a small one
     // waits in the buffer with the rest, as the listing's lines do.
     if (StepCountsMayTakeLong(relation)) flushOutput_();
@@ -209,7 +214,13 @@ void ModeAction::Slice(const Relation& relation, LineSink& output) {
 void ModeAction::Statistics(const Relation& relation, LineSink& output) {
     const auto n = static_cast<std::size_t>(relation.Size());
     PlaceStatistics& stats = n < fewStats_.size() ? fewStats_[n] : stats_;
-    PlaceStatisticsOf(relation, stats);
+    if (FewPositions(relation) && !options_.noSteps) {
+        // The search of the step counts lists the orderings as it goes.
+        searchedSteps_ = FewStepCountsListing(relation, fewListed_, buffers_);
+        PlaceStatisticsOfListed(relation, fewListed_, stats);
+    } else {
+        PlaceStatisticsOf(relation, stats);
+    }
     // The text of one or more lines at once, with the output's line ends.
     const std::string_view lineEnd = output.BlockLineEnd();
     output.AddLines(options_.json ? statsText_.Json(stats, lineEnd)

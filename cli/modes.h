@@ -62,6 +62,10 @@ private:
     // that tiny specifications of mixed sizes allocate nothing.
     PlaceStatistics stats_;
     std::array<PlaceStatistics, 6> fewStats_;  // up to five positions
+    // The orderings of few positions and the steps of the search that
+    // listed them, for the specification's statistics and then its log.
+    detail::FewOrderingList fewListed_;
+    std::optional<StepCounts> searchedSteps_;
     StatsText statsText_;
     ListingBuffers buffers_;
     ListedOrderings listed_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/few_orderings.h"
 #include "engine/line_block_writer.h"
 #include "engine/relation.h"
 #include "engine/step_counts.h"
@@ -25,8 +26,9 @@ struct BacktrackBuffers {
 
 // Positions 0 .. placedBefore-1 are an accepted prefix; tries the others in
 // order after it, each checked by CheckPlacement, writes each full ordering
-// and returns the steps it took.
+// and returns the steps it took. With `listed`, for a relation of at most
+// its positions, each ordering's positions go there too.
 StepCounts BacktrackOrderings(const Relation& relation, int placedBefore, LineBlockWriter& out,
-                              BacktrackBuffers& buffers);
+                              BacktrackBuffers& buffers, FewOrderingList* listed = nullptr);
 
 }  // namespace orderings::detail

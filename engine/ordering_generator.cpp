@@ -21,11 +21,13 @@ public:
     void AddLines(std::string_view) override {}
 };
 
-// The search's own steps, with nothing written, in `buffers`.
-StepCounts SearchedSteps(const Relation& relation, ListingBuffers& buffers) {
+// The search's own steps, with nothing written, in `buffers`; with
+// `listed`, the orderings' positions listed there.
+StepCounts SearchedSteps(const Relation& relation, ListingBuffers& buffers,
+                         detail::FewOrderingList* listed = nullptr) {
     DiscardingSink nowhere;
     detail::LineBlockWriter out(nowhere, buffers.block);
-    return detail::BacktrackOrderings(relation, 0, out, buffers.backtrack);
+    return detail::BacktrackOrderings(relation, 0, out, buffers.backtrack, listed);
 }
 
 StepCounts SearchedSteps(const Relation& relation) {
@@ -52,6 +54,11 @@ TabledSteps TabledStepCounts(const Relation& relation, ListingBuffers& buffers) 
     const detail::RelationStructure structure(relation);
     if (const auto steps = detail::CountSteps(structure)) return {steps, 0};
     return {{}, detail::PartBeyondTables(structure)};
+}
+
+StepCounts FewStepCountsListing(const Relation& relation, detail::FewOrderingList& listed,
+                                ListingBuffers& buffers) {
+    return SearchedSteps(relation, buffers, &listed);
 }
 
 StepCounts StepCountsOf(const Relation& relation) {

@@ -48,6 +48,12 @@ StepCounts ListOrderings(const Relation& relation, int placedBefore, LineSink& o
 // than numbering them.
 bool FewPositions(const Relation& relation);
 
+// For a relation of few positions: its step counts, as TabledStepCounts
+// gives them, from the search, which lists the orderings' positions into
+// `listed` on the way (as ListFewOrderings would).
+StepCounts FewStepCountsListing(const Relation& relation, detail::FewOrderingList& listed,
+                                ListingBuffers& buffers);
+
 // Appends every ordering of the relation to `output`, as ListOrderings
 // does, without working out any step counts.
 void WriteOrderings(const Relation& relation, LineSink& output, ListingBuffers& buffers);

@@ -663,9 +663,15 @@ void PlaceStatisticsOf(const Relation& relation, PlaceStatistics& stats) {
     if (FewPositions(relation)) {
         detail::FewOrderingList listed;
         detail::ListFewOrderings(relation, listed);
-        // None listed is a cycle, which the count over parts names.
-        if (listed.count > 0) return FewStatistics(relation, listed, stats);
+        return PlaceStatisticsOfListed(relation, listed, stats);
     }
+    stats = CountedStatistics(relation);
+}
+
+void PlaceStatisticsOfListed(const Relation& relation, const detail::FewOrderingList& listed,
+                             PlaceStatistics& stats) {
+    // None listed is a cycle, which the count over parts names.
+    if (listed.count > 0) return FewStatistics(relation, listed, stats);
     stats = CountedStatistics(relation);
 }
 
