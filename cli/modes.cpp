@@ -214,6 +214,7 @@ void ModeAction::Slice(const Relation& relation, LineSink& output) {
 void ModeAction::Statistics(const Relation& relation, LineSink& output) {
     const auto n = static_cast<std::size_t>(relation.Size());
     PlaceStatistics& stats = n < fewStats_.size() ? fewStats_[n] : stats_;
+    searchedSteps_.reset();
     if (FewPositions(relation) && !options_.noSteps) {
         // The search of the step counts lists the orderings as it goes.
         searchedSteps_ = FewStepCountsListing(relation, fewListed_, buffers_);
