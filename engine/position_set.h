@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace orderings::detail {
@@ -33,15 +32,6 @@ public:
     }
     // The members in p's word from p on, as bits of that word.
     std::uint64_t WordFrom(int p) const { return bits_ & (~std::uint64_t{0} << p); }
-    // Takes the members `bits` of p's word out.
-    void ResetBits(int /*p*/, std::uint64_t bits) { bits_ &= ~bits; }
-    // Adds or takes out each of `positions`, ascending.
-    void SetEach(std::span<const std::uint32_t> positions) {
-        for (const std::uint32_t p : positions) bits_ |= Bit(static_cast<int>(p));
-    }
-    void ResetEach(std::span<const std::uint32_t> positions) {
-        for (const std::uint32_t p : positions) bits_ &= ~Bit(static_cast<int>(p));
-    }
     // Adds or takes out the members `bits` of word w (here only word 0).
     void SetWord(std::size_t /*w*/, std::uint64_t bits) { bits_ |= bits; }
     void ResetWord(std::size_t /*w*/, std::uint64_t bits) { bits_ &= ~bits; }
@@ -104,25 +94,8 @@ public:
     std::uint64_t WordFrom(int p) const {
         return bits_[static_cast<std::size_t>(p) >> 6] & (~std::uint64_t{0} << (p & 63));
     }
-    void ResetBits(int p, std::uint64_t bits) {
-        std::uint64_t& word = bits_[static_cast<std::size_t>(p) >> 6];
-        word &= ~bits;
-        if (word == 0) ResetFrom(1, static_cast<std::size_t>(p) >> 6);
-    }
-    // A word at a time, each word's bits gathered first; a stretch of
-    // positions side by side as whole words.
-    void SetEach(std::span<const std::uint32_t> positions) {
-        if (positions.empty()) return;
-        if (positions.back() - positions.front() + 1 == positions.size()) {
-            SetStretch(0, positions.front(), positions.back() + std::size_t{1});
-            return;
-        }
-        ForEachWord(positions, [this](std::size_t w, std::uint64_t bits) { SetWord(w, bits); });
-    }
-    void ResetEach(std::span<const std::uint32_t> positions) {
-        ForEachWord(positions, [this](std::size_t w, std::uint64_t bits) { ResetWord(w, bits); });
-    }
-    // Adds or takes out the members `bits` of word w.
+    // Adds (some members, not none) or takes out the members `bits` of
+    // word w.
     void SetWord(std::size_t w, std::uint64_t bits) {
         const bool wasEmpty = bits_[w] == 0;
         bits_[w] |= bits;
@@ -200,22 +173,6 @@ private:
         }
     }
 
-    // Bits [from, to) of `level` and what they mean above.
-    void SetStretch(int level, std::size_t from, std::size_t to) {
-        for (; level < levels_ && from < to; ++level) {
-            for (std::size_t at = from; at < to;) {
-                const std::size_t w = at >> 6;
-                const std::size_t end = std::min(to, (w + 1) * 64);
-                const std::uint64_t ones =
-                    end - at == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (end - at)) - 1);
-                Word(level, w) |= ones << (at & 63);
-                at = end;
-            }
-            from >>= 6;
-            to = ((to - 1) >> 6) + 1;
-        }
-    }
-
     // Calls apply(w, mask) for each word w that holds some of [from, to),
     // with those positions as the bits of mask.
     template <class Apply>
@@ -227,17 +184,6 @@ private:
                 end - at == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (end - at)) - 1);
             apply(w, ones << (at & 63));
             at = end;
-        }
-    }
-
-    // Calls apply(word, bits) for each word of `positions` (ascending).
-    template <class Apply>
-    static void ForEachWord(std::span<const std::uint32_t> positions, Apply apply) {
-        for (std::size_t i = 0; i < positions.size();) {
-            const std::size_t w = positions[i] >> 6;
-            std::uint64_t bits = 0;
-            for (; i < positions.size() && positions[i] >> 6 == w; ++i) bits |= Bit(positions[i]);
-            apply(w, bits);
         }
     }
 

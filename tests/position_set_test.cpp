@@ -64,29 +64,34 @@ TEST_P(PositionSets, AgreeWithFlags) {
                 }
                 break;
             }
-            case 2: {
-                // Ascending positions, spread or side by side.
-                std::vector<std::uint32_t> positions;
-                const int step = pick(1, 3) == 1 ? 1 : pick(1, 200);
-                for (int p = pick(0, n - 1); p < n && positions.size() < 500; p += step)
-                    positions.push_back(static_cast<std::uint32_t>(p));
-                set.SetEach(positions);
-                for (const std::uint32_t p : positions) flags[p] = 1;
-                break;
-            }
+            case 2:
             case 3: {
-                std::vector<std::uint32_t> positions;
-                for (int p = pick(0, n - 1); p < n && positions.size() < 500; p += pick(1, 70))
-                    positions.push_back(static_cast<std::uint32_t>(p));
-                set.ResetEach(positions);
-                for (const std::uint32_t p : positions) flags[p] = 0;
+                // Words added to or taken out of, in part or whole, a run
+                // of them at once, so that the words above fill and empty.
+                const bool add = pick(2, 3) == 2;
+                const int words = (n + 63) / 64;
+                const int first = pick(0, words - 1);
+                for (int w = first; w < std::min(words, first + pick(1, 70)); ++w) {
+                    std::uint64_t bits = pick(0, 2) == 0
+                                             ? ~std::uint64_t{0}
+                                             : (std::uint64_t{random()} << 32 | random());
+                    if (n - 64 * w < 64) bits &= (std::uint64_t{1} << (n - 64 * w)) - 1;
+                    if (bits == 0) continue;
+                    if (add) {
+                        set.SetWord(static_cast<std::size_t>(w), bits);
+                    } else {
+                        set.ResetWord(static_cast<std::size_t>(w), bits);
+                    }
+                    for (int q = 64 * w; q < std::min(n, 64 * w + 64); ++q)
+                        if (bits >> (q & 63) & 1) flags[q] = add ? 1 : 0;
+                }
                 break;
             }
             case 4: {
-                // Part of one word at once.
+                // Part of one word at once, from a place in it.
                 const int p = pick(0, n - 1);
                 const std::uint64_t bits = set.WordFrom(p) & random();
-                set.ResetBits(p, bits);
+                set.ResetWord(static_cast<std::size_t>(p) >> 6, bits);
                 for (int q = p & ~63; q < n && q < (p & ~63) + 64; ++q)
                     if (bits >> (q & 63) & 1) flags[q] = 0;
                 break;
@@ -122,16 +127,16 @@ TEST(NarrowSet, AgreesWithFlags) {
         NarrowSet set = NarrowSet::Full(n);
         std::vector<char> flags(n, 1);
         ExpectSame(set, flags, "full " + std::to_string(n));
-        std::vector<std::uint32_t> odd;
-        for (int p = 1; p < n; p += 2) odd.push_back(static_cast<std::uint32_t>(p));
-        set.ResetEach(odd);
-        for (const std::uint32_t p : odd) flags[p] = 0;
+        const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        const std::uint64_t odd = all & 0xAAAAAAAAAAAAAAAAu;
+        set.ResetWord(0, odd);
+        for (int p = 1; p < n; p += 2) flags[p] = 0;
         ExpectSame(set, flags, "even " + std::to_string(n));
-        set.ResetBits(0, set.WordFrom(n / 2));
+        set.ResetWord(0, set.WordFrom(n / 2));
         for (int p = n / 2; p < n; ++p) flags[p] = 0;
         ExpectSame(set, flags, "lower half " + std::to_string(n));
-        set.SetEach(odd);
-        for (const std::uint32_t p : odd) flags[p] = 1;
+        set.SetWord(0, odd);
+        for (int p = 1; p < n; p += 2) flags[p] = 1;
         ExpectSame(set, flags, "odd again " + std::to_string(n));
         // Counted and taken out by stretches.
         ASSERT_EQ(set.CountIn(1, n / 2),
