@@ -60,20 +60,15 @@ void PrefixLetters::AddStretch(const FirstStretch& stretch) {
 char PrefixLetters::PopStretched() {
     // The last position of the last stretch, found from its end down.
     PrefixLetterBuffers::Stretch& stretch = stretches_.back();
-    const std::span<const ActiveElement> active = ActiveOf(stretch);
-    const std::string_view characters = relation_.Characters();
     int p = stretch.to - 1;
-    while (!std::any_of(active.begin(), active.end(), [&](const ActiveElement& a) {
-        return a.character == characters[static_cast<std::size_t>(p)] && p >= a.from;
-    }))
-        --p;
+    while (!StretchTakes(relation_, ActiveOf(stretch), p)) --p;
     stretch.to = p;
     --stretchesEnd_;
     if (--stretch.count == 0) {
         active_.resize(stretch.activeBegin);
         stretches_.pop_back();
     }
-    return characters[static_cast<std::size_t>(p)];
+    return relation_.Characters()[static_cast<std::size_t>(p)];
 }
 
 }  // namespace orderings::detail

@@ -26,15 +26,19 @@ inline constexpr std::size_t kSpellingSlack = 16;
 char* SpellTaken(const Relation& relation, int from, int to, std::span<const ActiveElement> active,
                  char* out);
 
+// Whether a stretch with `active` takes position p of `relation` (within
+// the stretch): p is of an active element, from that element's first.
+inline bool StretchTakes(const Relation& relation, std::span<const ActiveElement> active, int p) {
+    const char c = relation.Characters()[static_cast<std::size_t>(p)];
+    return std::any_of(active.begin(), active.end(),
+                       [&](const ActiveElement& a) { return a.character == c && p >= a.from; });
+}
+
 // Calls f(p) for each position of `stretch`, ascending.
 template <class F>
 void ForEachPositionOf(const Relation& relation, const FirstStretch& stretch, F f) {
-    const std::string_view characters = relation.Characters();
     for (int p = stretch.from; p < stretch.to; ++p)
-        if (std::any_of(stretch.active.begin(), stretch.active.end(), [&](const ActiveElement& a) {
-                return a.character == characters[p] && p >= a.from;
-            }))
-            f(p);
+        if (StretchTakes(relation, stretch.active, p)) f(p);
 }
 
 // What a prefix's letters keep from one walk to the next.
