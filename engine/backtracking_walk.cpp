@@ -41,8 +41,9 @@ StepCounts BacktrackOrderings(const Relation& relation, int placedBefore, LineBl
             if (depth == n) {
                 out.Write(line);
                 if (listed != nullptr) {
-                    std::uint8_t* const at = listed->positions.data() + listed->count++ * n;
-                    for (std::size_t k = 0; k < n; ++k)
+                    std::uint8_t* const at =
+                        listed->positions.data() + listed->count++ * listed->size;
+                    for (std::size_t k = 0; k < listed->size; ++k)
                         at[k] = static_cast<std::uint8_t>(placed[k]);
                 }
             }
