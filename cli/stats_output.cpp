@@ -125,17 +125,11 @@ void WrapFrom(std::string& out, std::size_t start, std::size_t width, std::strin
     }
 }
 
-void AppendFixed(std::string& out, double value, int decimals) {
+std::string Fixed(double value, int decimals) {
     char text[64];
     const auto end =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-    out.append(text, end);
-}
-
-std::string Fixed(double value, int decimals) {
-    std::string text;
-    AppendFixed(text, value, decimals);
-    return text;
+    return std::string(text, end);
 }
 
 void AppendDecimal(std::string& out, std::uint64_t value) {
