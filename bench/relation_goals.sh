@@ -12,6 +12,9 @@
 #            within 3 s and 1 GiB, and every mode on the first TWICE_MODES
 #   forty    COUNT inputs of 40 positions: every mode with --no-steps within
 #            3 s, and without within 3 s more
+#   minima   MINIMA relations of 26 letters in two levels (3-10 maximal
+#            ones, each other letter below 1-3 of them): every mode, 10,000
+#            lines at most, within 3 s and 600 MiB
 #   stats    20 letters without pairs within 0.05 s; the fence and the grid
 #            within 0.1 s of their --count; 3,000 relations of 10, 15 and
 #            20 letters in one file within 3 s
@@ -20,15 +23,16 @@
 #            the 26-letter chain's listing (0.25 s); --count of the fence
 #            (0.3 s)
 #   bench/relation_goals.sh TOOL RELATION_INPUTS [GROUP...]
-#   (COUNT=300 TWICE_MODES=10 SEED=1 by default)
+#   (COUNT=300 TWICE_MODES=10 MINIMA=100 SEED=1 by default)
 set -euo pipefail
 
 tool=${1:?usage: relation_goals.sh TOOL RELATION_INPUTS [GROUP...]}
 inputs=${2:?usage: relation_goals.sh TOOL RELATION_INPUTS [GROUP...]}
 shift 2
-groups=${*:-sparse twice forty stats draws}
+groups=${*:-sparse twice forty minima stats draws}
 count=${COUNT:-300}
 twiceModes=${TWICE_MODES:-10}
+minima=${MINIMA:-100}
 seed=${SEED:-1}
 
 WORK=$(mktemp -d)
@@ -55,18 +59,19 @@ split() {
 }
 
 # modes: the arguments of every mode for the input FILE (its K-th ordering
-# a tenth of the way down, ranked back).
+# a tenth of the way down, ranked back), with LINES lines listed and DRAWS
+# drawn (1000 and 1000000 by default).
 modes() {
-  local file=$1 tenth word
+  local file=$1 lines=${2:-1000} draws=${3:-1000000} tenth word
   tenth=$("$tool" --count --no-steps "$file" 2>/dev/null | head -n 1)
   tenth=${tenth%?}
   [ -n "$tenth" ] && [ "$tenth" != 0 ] || tenth=1
   word=$("$tool" --from "$tenth" --limit 1 --no-steps "$file" 2>/dev/null | head -n 1)
   echo "count|--count"
-  echo "limit|--limit 1000"
-  echo "from|--from $tenth --limit 1000"
+  echo "limit|--limit $lines"
+  echo "from|--from $tenth --limit $lines"
   [ -n "$word" ] && echo "rank|--rank $word"
-  echo "random|--random 1000000 --seed 1"
+  echo "random|--random $draws --seed 1"
   echo "stats|--stats --json"
 }
 
@@ -136,6 +141,17 @@ forty() {
     summary "forty $mode --no-steps" 3 614400
     summary "forty $mode" 6 1048576
   done
+}
+
+minima() {
+  "$inputs" minima "$minima" "$seed" >"$WORK/minima.txt"
+  split "$WORK/minima.txt" "$WORK/minima"
+  for file in "$WORK"/minima-*.txt; do
+    while IFS='|' read -r mode args; do
+      timed "minima $mode" "'$tool' $args '$file' >/dev/null 2>&1"
+    done < <(modes "$file" 10000 10000)
+  done
+  for mode in count limit from rank random stats; do summary "minima $mode" 3 614400; done
 }
 
 stats() {

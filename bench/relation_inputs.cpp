@@ -10,6 +10,8 @@
 //                             with each pair's chance (k + 1/2) / COUNT
 //   forty                     40 positions over 10 to 16 letters, 15 to 30 pairs
 //                             of two letters each
+//   minima                    26 letters in two levels: 3 to 10 maximal ones,
+//                             each of the others below 1 to 3 of them
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -108,6 +110,22 @@ int main(int argc, char** argv) {
                 --k;
             }
             Print(forty, pairs);
+        } else if (kind == "minima") {
+            // Many minimal letters of few twins, so that the sets a prefix
+            // can leave are many and hang together.
+            const auto maximal = static_cast<std::size_t>(maker.Pick(3, 10));
+            std::string pairs;
+            for (std::size_t low = maximal; low < variables.size(); ++low) {
+                std::string above = variables.substr(0, maximal);
+                std::shuffle(above.begin(), above.end(), maker.Engine());
+                above.resize(static_cast<std::size_t>(maker.Pick(1, 3)));
+                for (const char high : above) {
+                    if (!pairs.empty()) pairs += ' ';
+                    pairs += variables[low];
+                    pairs += high;
+                }
+            }
+            Print(variables, pairs);
         } else {
             std::fprintf(stderr, "%s: unknown kind '%s'\n", argv[0], kind.c_str());
             return 2;

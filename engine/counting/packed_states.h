@@ -17,6 +17,9 @@ public:
 
     std::size_t Words() const { return words_; }
     std::size_t Size() const { return keys_.size() / words_; }
+    std::size_t Bytes() const {
+        return keys_.capacity() * sizeof(std::uint64_t) + slots_.capacity() * sizeof(std::int32_t);
+    }
 
     // The key of `left`, counting only the classes of `classes` (bits).
     void Pack(std::span<const std::uint32_t> left, std::uint32_t classes, std::uint64_t* key) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "engine/counting/relation_structure.h"
@@ -34,6 +35,10 @@ namespace detail {
 // those left first.
 struct DrawBuffers {
     std::vector<Piece> pieces;
+    // A piece's candidates and children where the table makes them.
+    PieceExpansion<Uint128> expansion;
+    PieceExpansion<mpz_class> wideExpansion;
+    std::vector<Piece> children;
     std::vector<int> positions;  // class by class, from the space's classStart_
     std::vector<std::uint32_t> left;
 };
@@ -213,6 +218,14 @@ public:
     }
 
 private:
+    static detail::PieceExpansion<Number>& ExpansionOf(detail::DrawBuffers& buffers) {
+        if constexpr (std::is_same_v<Number, Uint128>) {
+            return buffers.expansion;
+        } else {
+            return buffers.wideExpansion;
+        }
+    }
+
     // The steps of PlaceOf: at each step the first ready position, in the
     // listing's order, that matches(step, position) is taken, and the
     // orderings that start with those passed over counted.
@@ -261,13 +274,14 @@ private:
                     pieces.pop_back();
                 }
             } else {
-                const auto& record = table_.Record(piece);
-                const auto upTo = table_.UpTo(record);
-                const Number r = random.Below(record.words);
-                const auto& candidate = table_.Candidates(record)[static_cast<std::size_t>(
+                detail::PieceExpansion<Number>& expansion = ExpansionOf(buffers);
+                table_.Expand(piece, expansion);
+                const auto upTo = expansion.upTo;
+                const Number r = random.Below(upTo.back());
+                const auto& candidate = expansion.candidates[static_cast<std::size_t>(
                     std::upper_bound(upTo.begin(), upTo.end(), r) - upTo.begin())];
                 cls = candidate.cls;
-                const auto children = table_.Children(candidate);
+                const auto children = table_.Children(piece, candidate, buffers.children);
                 if (children.empty()) {
                     pieces[j] = pieces.back();
                     pieces.pop_back();
@@ -328,9 +342,10 @@ private:
             if (group.candidate < 0) {
                 --piece.positions;
             } else {
-                const auto& record = space_.table_.Record(piece);
-                const auto children =
-                    space_.table_.Children(space_.table_.Candidates(record)[group.candidate]);
+                space_.table_.Expand(piece, expansion_);
+                const auto children = space_.table_.Children(
+                    piece, expansion_.candidates[static_cast<std::size_t>(group.candidate)],
+                    children_);
                 piece.positions = 0;
                 pieces_.insert(pieces_.end(), children.begin(), children.end());
             }
@@ -360,10 +375,10 @@ private:
                 // orderings times the piece's prod of left_c!, of which a
                 // candidate takes its words after it, with one of its
                 // class fewer.
-                const auto& record = table.Record(piece);
-                const Number share = total_ / record.words *
+                table.Expand(piece, expansion_);
+                const Number share = total_ / expansion_.upTo.back() *
                                      detail::AsNumber<Number>(piece.positions) / positionsLeft;
-                const auto candidates = table.Candidates(record);
+                const auto candidates = expansion_.candidates;
                 for (std::size_t c = 0; c < candidates.size(); ++c)
                     groups_.push_back({k, static_cast<std::int32_t>(c), candidates[c].cls,
                                        share / detail::AsNumber<Number>(candidates[c].left) *
@@ -406,6 +421,8 @@ private:
         Number total_;                        // the orderings of what is left
         std::vector<Group> groups_;
         std::vector<Run> runs_;
+        detail::PieceExpansion<Number> expansion_;
+        std::vector<Piece> children_;
     };
 
     const detail::SpaceClasses classes_;

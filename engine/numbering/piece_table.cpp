@@ -12,34 +12,6 @@
 
 namespace orderings::detail {
 
-SpaceClasses::SpaceClasses(const RelationStructure& structure) {
-    const auto classes = static_cast<int>(structure.Classes().size());
-    if (classes + 1 > kMostSpaceClasses)
-        throw NotComputed("Not computed: the partial order has " + std::to_string(classes) +
-                          " classes of elements related alike, more than the ordering space's " +
-                          std::to_string(kMostSpaceClasses - 1) + ".");
-    classOf.assign(structure.Positions(), classes);  // free unless in a class
-    for (int c = 0; c < classes; ++c) {
-        const PositionClass& positionClass = structure.Classes()[c];
-        positions.push_back(structure.PositionsOf(c));
-        mutual.push_back(positionClass.mutual && positionClass.size >= 2);
-        for (const int p : positions.back()) classOf[p] = c;
-    }
-    positions.emplace_back();
-    for (int p = 0; p < structure.Positions(); ++p)
-        if (classOf[p] == classes) positions.back().push_back(p);
-    mutual.push_back(0);
-    predecessors.assign(classes + 1, 0);
-    touching.assign(classes + 1, 0);
-    for (int a = 0; a < classes; ++a)
-        for (int b = 0; b < classes; ++b)
-            if (a != b && structure.ClassPrecedes(a, b)) {
-                predecessors[b] |= std::uint32_t{1} << a;
-                touching[a] |= std::uint32_t{1} << b;
-                touching[b] |= std::uint32_t{1} << a;
-            }
-}
-
 // Builds the records, each once, children before the pieces they are left
 // of; by a stack of its own, since a piece of many positions would nest too
 // deep for the call stack.
@@ -77,14 +49,8 @@ struct PieceTable<Number>::Builder {
         return static_cast<std::int32_t>(states.Find(key.data()));
     }
 
-    // The classes joined to `seed` within `present`.
     std::uint32_t PartOf(int seed, std::uint32_t present) const {
-        std::uint32_t part = std::uint32_t{1} << seed;
-        for (std::uint32_t grown = part;; part = grown) {
-            for (std::uint32_t rest = part; rest != 0; rest &= rest - 1)
-                grown |= classes.touching[std::countr_zero(rest)] & present;
-            if (grown == part) return part;
-        }
+        return JoinedClasses(classes.touching, seed, present);
     }
 
     // The classes that can come first in the part.
@@ -125,7 +91,7 @@ struct PieceTable<Number>::Builder {
     // The piece of the whole of `part` of `state`, with its record made.
     // Pending pieces are kept as their keys, children made before the
     // pieces they are left of.
-    Piece Make(const State& state, std::uint32_t part) {
+    Piece Make(const State& state, std::uint32_t part, std::size_t mostBytes) {
         Piece whole;
         whole.positions = PositionsOf(state, part);
         if (std::has_single_bit(part)) {
@@ -195,6 +161,7 @@ struct PieceTable<Number>::Builder {
             record.words = upTo;
             states.Add(key.data());  // numbered as the record
             table.records_.push_back(std::move(record));
+            if (table.RecordBytes(states) > mostBytes) throw TooManyRecords{};
         }
         whole.record = Find(KeyOf(state, part));
         return whole;
@@ -204,33 +171,170 @@ struct PieceTable<Number>::Builder {
 };
 
 template <class Number>
-PieceTable<Number>::PieceTable(const SpaceClasses& classes) : classes_(classes) {
+PieceTable<Number>::PieceTable(const SpaceClasses& classes, PieceTableBounds bounds)
+    : classes_(classes) {
     std::size_t positions = 0;
     for (const auto& at : classes.positions) positions += at.size();
     factorial_.push_back(Number(1));
     for (std::size_t i = 1; i <= std::min<std::size_t>(positions, kTabledFactorials); ++i)
         factorial_.push_back(factorial_.back() * AsNumber<Number>(i));
+    try {
+        MakeRecords(bounds.recordBytes);
+    } catch (const TooManyRecords&) {
+        try {
+            MakeSets(bounds.setBytes);
+        } catch (const TooManySets&) {
+            parts_.clear();
+            partStart_.clear();
+            MakeRecords(SIZE_MAX);
+        }
+    }
+    const int free = classes.FreeClass();
+    if (!classes.positions[free].empty())
+        whole_.push_back(
+            {Piece::kOneClass, free, static_cast<std::uint32_t>(classes.positions[free].size())});
+}
+
+template <class Number>
+void PieceTable<Number>::MakeRecords(std::size_t mostBytes) {
+    records_.clear();
+    candidates_.clear();
+    upTo_.clear();
+    children_.clear();
+    whole_.clear();
     Builder builder(*this);
     typename Builder::State all;
-    const int free = classes.FreeClass();
-    for (int c = 0; c < classes.Count(); ++c) {
-        all.left.push_back(static_cast<std::uint32_t>(classes.positions[c].size()));
-        if (c != free && !classes.positions[c].empty()) all.present |= std::uint32_t{1} << c;
+    const int free = classes_.FreeClass();
+    for (int c = 0; c < classes_.Count(); ++c) {
+        all.left.push_back(static_cast<std::uint32_t>(classes_.positions[c].size()));
+        if (c != free && !classes_.positions[c].empty()) all.present |= std::uint32_t{1} << c;
     }
     for (std::uint32_t rest = all.present; rest != 0;) {
         const std::uint32_t part = builder.PartOf(std::countr_zero(rest), all.present);
         rest &= ~part;
-        whole_.push_back(builder.Make(all, part));
+        whole_.push_back(builder.Make(all, part, mostBytes));
     }
-    if (!classes.positions[free].empty())
-        whole_.push_back(
-            {Piece::kOneClass, free, static_cast<std::uint32_t>(classes.positions[free].size())});
     // The records, candidates and children were appended as made; keep
     // no spare room.
     records_.shrink_to_fit();
     candidates_.shrink_to_fit();
     upTo_.shrink_to_fit();
     children_.shrink_to_fit();
+}
+
+template <class Number>
+void PieceTable<Number>::MakeSets(std::size_t mostBytes) {
+    // What the records held goes before the sets are made.
+    records_ = {};
+    candidates_ = {};
+    upTo_ = {};
+    children_ = {};
+    whole_.clear();
+    const int free = classes_.FreeClass();
+    std::uint32_t all = 0;
+    for (int c = 0; c < classes_.Count(); ++c)
+        if (c != free && !classes_.positions[c].empty()) all |= std::uint32_t{1} << c;
+    std::size_t bytes = 0;
+    for (std::uint32_t rest = all; rest != 0;) {
+        const std::uint32_t part = JoinedClasses(classes_.touching, std::countr_zero(rest), all);
+        rest &= ~part;
+        std::uint32_t positions = 0;
+        std::vector<int> partClasses;
+        for (std::uint32_t in = part; in != 0; in &= in - 1) {
+            partClasses.push_back(std::countr_zero(in));
+            positions += static_cast<std::uint32_t>(classes_.positions[partClasses.back()].size());
+        }
+        if (partClasses.size() == 1) {
+            whole_.push_back({Piece::kOneClass, partClasses.front(), positions});
+            continue;
+        }
+        // A set's key, words and slots, against what is left of the bound.
+        std::vector<std::uint32_t> sizes;
+        for (const int cls : partClasses)
+            sizes.push_back(static_cast<std::uint32_t>(classes_.positions[cls].size()));
+        const std::size_t setBytes = PackedStates(sizes).Words() * sizeof(std::uint64_t) +
+                                     sizeof(Number) + 4 * sizeof(std::int32_t);
+        const std::size_t room = bytes < mostBytes ? mostBytes - bytes : 0;
+        const auto start = static_cast<std::uint32_t>(
+            partStart_.empty() ? 0 : partStart_.back() + parts_.back().Sets());
+        parts_.emplace_back(classes_, std::move(partClasses), room / setBytes);
+        bytes += parts_.back().Bytes();
+        partStart_.push_back(start);
+        whole_.push_back({static_cast<std::int32_t>(start), 0, positions});
+    }
+}
+
+template <class Number>
+std::size_t PieceTable<Number>::RecordBytes(const PackedStates& states) const {
+    return records_.size() * sizeof(PieceRecord<Number>) +
+           candidates_.size() * sizeof(PieceCandidate<Number>) + upTo_.size() * sizeof(Number) +
+           children_.size() * sizeof(Piece) + states.Bytes();
+}
+
+template <class Number>
+std::size_t PieceTable<Number>::Bytes() const {
+    std::size_t bytes = records_.capacity() * sizeof(PieceRecord<Number>) +
+                        candidates_.capacity() * sizeof(PieceCandidate<Number>) +
+                        upTo_.capacity() * sizeof(Number) + children_.capacity() * sizeof(Piece);
+    for (const PartSetWords<Number>& part : parts_) bytes += part.Bytes();
+    return bytes;
+}
+
+template <class Number>
+std::pair<const PartSetWords<Number>*, std::uint32_t> PieceTable<Number>::SetOf(
+    const Piece& piece) const {
+    const auto record = static_cast<std::uint32_t>(piece.record);
+    const auto k = static_cast<std::size_t>(
+        std::upper_bound(partStart_.begin(), partStart_.end(), record) - partStart_.begin() - 1);
+    return {&parts_[k], record - partStart_[k]};
+}
+
+template <class Number>
+void PieceTable<Number>::Expand(const Piece& piece, PieceExpansion<Number>& into) const {
+    if (HasRecords()) {
+        const PieceRecord<Number>& record = records_[piece.record];
+        into.candidates = {candidates_.data() + record.firstCandidate, record.candidates};
+        into.upTo = {upTo_.data() + record.firstCandidate, record.candidates};
+        return;
+    }
+    const auto [part, set] = SetOf(piece);
+    into.made.clear();
+    into.madeUpTo.clear();
+    Number upTo(0);
+    part->Steps(set, [&](int cls, std::uint32_t left, const Number& after) {
+        PieceCandidate<Number> candidate;
+        candidate.cls = part->Classes()[static_cast<std::size_t>(cls)];
+        candidate.left = left;
+        candidate.after = after;
+        upTo += after;
+        into.madeUpTo.push_back(upTo);
+        into.made.push_back(std::move(candidate));
+    });
+    into.candidates = into.made;
+    into.upTo = into.madeUpTo;
+}
+
+template <class Number>
+std::span<const Piece> PieceTable<Number>::Children(const Piece& piece,
+                                                    const PieceCandidate<Number>& candidate,
+                                                    std::vector<Piece>& made) const {
+    if (HasRecords()) return {children_.data() + candidate.firstChild, candidate.children};
+    const auto [part, set] = SetOf(piece);
+    const std::vector<int>& partClasses = part->Classes();
+    const auto start = partStart_[static_cast<std::size_t>(part - parts_.data())];
+    const auto local =
+        static_cast<int>(std::lower_bound(partClasses.begin(), partClasses.end(), candidate.cls) -
+                         partClasses.begin());
+    made.clear();
+    part->PiecesAfter(set, local, [&](std::int64_t childSet, int cls, std::uint32_t positions) {
+        if (childSet < 0) {
+            made.push_back(
+                {Piece::kOneClass, partClasses[static_cast<std::size_t>(cls)], positions});
+        } else {
+            made.push_back({static_cast<std::int32_t>(start + childSet), 0, positions});
+        }
+    });
+    return made;
 }
 
 template <class Number>
@@ -262,7 +366,11 @@ Number PieceTable<Number>::Binomial(std::uint32_t n, std::uint32_t k) const {
 
 template <class Number>
 Number PieceTable<Number>::Words(const Piece& piece) const {
-    if (piece.record >= 0) return records_[piece.record].words;
+    if (piece.record >= 0) {
+        if (HasRecords()) return records_[piece.record].words;
+        const auto [part, set] = SetOf(piece);
+        return part->Words(set);
+    }
     return Number(classes_.mutual[piece.cls] && piece.positions >= 2 ? 0 : 1);
 }
 

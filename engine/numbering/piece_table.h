@@ -20,51 +20,27 @@
 // is one word), so the records grow with the classes, not with their
 // positions. A uniform draw takes one record and one search per position,
 // and a place in the listing follows from the same numbers.
+//
+// Where what is left hangs together, the pieces are about as many as the
+// sets of each component, and every record holds each first class with
+// its pieces: many times the sets' own cost. Past a bound the records
+// give way to the words of every set of each component
+// (part_set_words.h), and a piece's candidates are made from those when
+// asked for; the numbers, and so the draws and places, are the same.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
-#include "engine/counting/relation_structure.h"
+#include "engine/counting/part_sets.h"
+#include "engine/numbering/part_set_words.h"
+#include "engine/numbering/space_classes.h"
 
 namespace orderings::detail {
-
-// The classes of a relation as the ordering space sees them: the twin
-// classes of its structure and, last, one class of all free positions; at
-// most kMostSpaceClasses of them, as the bits of a 32-bit set.
-inline constexpr int kMostSpaceClasses = 32;
-struct SpaceClasses {
-    // Throws NotComputed for a relation of more classes.
-    explicit SpaceClasses(const RelationStructure& structure);
-
-    int Count() const { return static_cast<int>(positions.size()); }
-    int FreeClass() const { return Count() - 1; }
-
-    std::vector<std::vector<int>> positions;  // per class, ascending
-    std::vector<char> mutual;
-    std::vector<std::uint32_t> predecessors;  // per class, the classes that must precede it
-    std::vector<std::uint32_t> touching;      // per class, the classes it relates to either way
-    std::vector<int> classOf;                 // per position
-};
-
-// The classes of `present` that can come first in a set that holds left[c]
-// positions of each class c: none that must precede them is in the set,
-// and of a mutual class one alone is left. Classes by bit, as in
-// `predecessors` and `mutual`.
-inline std::uint32_t FirstClasses(std::span<const std::uint32_t> predecessors,
-                                  std::span<const char> mutual, std::span<const std::uint32_t> left,
-                                  std::uint32_t present) {
-    std::uint32_t first = 0;
-    for (std::uint32_t rest = present; rest != 0; rest &= rest - 1) {
-        const int c = std::countr_zero(rest);
-        if ((predecessors[c] & present) == 0 && (!mutual[c] || left[c] == 1))
-            first |= std::uint32_t{1} << c;
-    }
-    return first;
-}
 
 // A piece of what is left: a record, or `positions` left of the one class
 // `cls` (an antichain).
@@ -84,6 +60,17 @@ struct PieceCandidate {
     std::uint32_t children = 0;
 };
 
+// A piece's candidates, and per candidate the sum of after over it and
+// the candidates before it (apart, so that a draw's search reads few
+// lines); spans into the table, or into `made` and `madeUpTo`.
+template <class Number>
+struct PieceExpansion {
+    std::span<const PieceCandidate<Number>> candidates;
+    std::span<const Number> upTo;
+    std::vector<PieceCandidate<Number>> made;
+    std::vector<Number> madeUpTo;
+};
+
 template <class Number>
 struct PieceRecord {
     Number words;
@@ -92,12 +79,21 @@ struct PieceRecord {
     std::uint32_t candidates = 0;
 };
 
+// How much a table of records may hold before it gives way to the
+// components' sets, and those before records are made however many.
+struct PieceTableBounds {
+    std::size_t recordBytes = std::size_t{128} << 20;
+    // What a table of records would need is not known ahead: past this,
+    // records are made however many.
+    std::size_t setBytes = std::size_t{1} << 30;
+};
+
 // Every piece that can be left of the relation's components, made once;
 // read-only afterwards, so that any number of threads may read it.
 template <class Number>
 class PieceTable {
 public:
-    explicit PieceTable(const SpaceClasses& classes);
+    explicit PieceTable(const SpaceClasses& classes, PieceTableBounds bounds = {});
 
     // The pieces of the whole relation, none placed: a piece for each
     // component and one of the free positions.
@@ -114,18 +110,18 @@ public:
     // too large to).
     Number Factorial(std::uint32_t n) const;
 
-    const PieceRecord<Number>& Record(const Piece& piece) const { return records_[piece.record]; }
-    std::span<const PieceCandidate<Number>> Candidates(const PieceRecord<Number>& record) const {
-        return {candidates_.data() + record.firstCandidate, record.candidates};
-    }
-    std::span<const Piece> Children(const PieceCandidate<Number>& candidate) const {
-        return {children_.data() + candidate.firstChild, candidate.children};
-    }
-    // Per candidate of a record, the sum of after over it and the
-    // candidates before it: apart, so that a draw's search reads few lines.
-    std::span<const Number> UpTo(const PieceRecord<Number>& record) const {
-        return {upTo_.data() + record.firstCandidate, record.candidates};
-    }
+    // What can come first in a piece of several classes, with the words
+    // each leaves and their running sums: read from its record, or made
+    // into `into` from the sets of its component.
+    void Expand(const Piece& piece, PieceExpansion<Number>& into) const;
+    // What a piece leaves after one of candidate's class, in pieces: read
+    // from the record, or made into `made`.
+    std::span<const Piece> Children(const Piece& piece, const PieceCandidate<Number>& candidate,
+                                    std::vector<Piece>& made) const;
+
+    // Whether the pieces have records (else the sets of the components).
+    bool HasRecords() const { return parts_.empty(); }
+    std::size_t Bytes() const;
 
 private:
     // A state: how many positions of each class are left, packed.
@@ -134,6 +130,15 @@ private:
 
     // Binomial(n, k) within the same bound.
     Number Binomial(std::uint32_t n, std::uint32_t k) const;
+
+    struct TooManyRecords {};
+    // Throws TooManyRecords past `mostBytes`.
+    void MakeRecords(std::size_t mostBytes);
+    std::size_t RecordBytes(const PackedStates& states) const;
+    // Throws TooManySets past `mostBytes`.
+    void MakeSets(std::size_t mostBytes);
+    // The component of a record piece among parts_, and its set there.
+    std::pair<const PartSetWords<Number>*, std::uint32_t> SetOf(const Piece& piece) const;
 
     const SpaceClasses& classes_;
     static constexpr std::size_t kTabledFactorials = 256;
@@ -146,6 +151,10 @@ private:
     std::vector<Number> upTo_;  // beside candidates_
     std::vector<Piece> children_;
     std::vector<Piece> whole_;
+    // Without records: the sets of each component of several classes, and
+    // where each one's numbers start among the pieces' records.
+    std::vector<PartSetWords<Number>> parts_;
+    std::vector<std::uint32_t> partStart_;
 };
 
 }  // namespace orderings::detail

@@ -1,0 +1,140 @@
+// A piece table without records (the components' sets) gives the numbers
+// of the one with records: the same words, candidates and children along
+// any walk, so that draws and places come out the same from either.
+#include "engine/numbering/piece_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/counting/relation_structure.h"
+#include "engine/listing/few_orderings.h"
+#include "orderings/uint128.h"
+#include "random_relations.h"
+
+namespace orderings::detail {
+namespace {
+
+using orderings::Uint128;
+using Table = PieceTable<Uint128>;
+
+constexpr PieceTableBounds kRecords{SIZE_MAX, SIZE_MAX};
+constexpr PieceTableBounds kSets{0, SIZE_MAX};
+
+// Walks both tables down the same random choices, each step's pieces,
+// candidates and children alike.
+void ExpectTheSameWalks(const Table& records, const Table& sets, unsigned seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    ASSERT_EQ(records.Count(), sets.Count());
+    for (int walk = 0; walk < 20; ++walk) {
+        std::vector<Piece> byRecords = records.Whole();
+        std::vector<Piece> bySets = sets.Whole();
+        PieceExpansion<Uint128> fromRecords;
+        PieceExpansion<Uint128> fromSets;
+        std::vector<Piece> made;
+        while (!byRecords.empty()) {
+            ASSERT_EQ(byRecords.size(), bySets.size());
+            for (std::size_t k = 0; k < byRecords.size(); ++k) {
+                ASSERT_EQ(byRecords[k].positions, bySets[k].positions);
+                ASSERT_EQ(byRecords[k].record < 0, bySets[k].record < 0);
+                if (byRecords[k].record < 0) {
+                    ASSERT_EQ(byRecords[k].cls, bySets[k].cls);
+                }
+                ASSERT_EQ(records.Words(byRecords[k]), sets.Words(bySets[k]));
+            }
+            const std::size_t j = pick(byRecords.size());
+            if (byRecords[j].record < 0) {
+                if (--byRecords[j].positions == 0) {
+                    byRecords.erase(byRecords.begin() + static_cast<std::ptrdiff_t>(j));
+                    bySets.erase(bySets.begin() + static_cast<std::ptrdiff_t>(j));
+                } else {
+                    --bySets[j].positions;
+                }
+                continue;
+            }
+            records.Expand(byRecords[j], fromRecords);
+            sets.Expand(bySets[j], fromSets);
+            ASSERT_EQ(fromRecords.candidates.size(), fromSets.candidates.size());
+            ASSERT_FALSE(fromRecords.candidates.empty());
+            for (std::size_t c = 0; c < fromRecords.candidates.size(); ++c) {
+                EXPECT_EQ(fromRecords.candidates[c].cls, fromSets.candidates[c].cls);
+                EXPECT_EQ(fromRecords.candidates[c].left, fromSets.candidates[c].left);
+                EXPECT_EQ(fromRecords.candidates[c].after, fromSets.candidates[c].after);
+                EXPECT_EQ(fromRecords.upTo[c], fromSets.upTo[c]);
+            }
+            EXPECT_EQ(fromSets.upTo.back(), sets.Words(bySets[j]));
+            // Only a candidate with orderings after it is ever taken.
+            std::size_t c = pick(fromRecords.candidates.size());
+            while (fromRecords.candidates[c].after == 0) c = (c + 1) % fromRecords.candidates.size();
+            const std::vector<Piece> childrenByRecords(
+                records.Children(byRecords[j], fromRecords.candidates[c], made).begin(),
+                records.Children(byRecords[j], fromRecords.candidates[c], made).end());
+            const std::span<const Piece> childrenBySets =
+                sets.Children(bySets[j], fromSets.candidates[c], made);
+            ASSERT_EQ(childrenByRecords.size(), childrenBySets.size());
+            const auto at = static_cast<std::ptrdiff_t>(j);
+            byRecords.erase(byRecords.begin() + at);
+            bySets.erase(bySets.begin() + at);
+            byRecords.insert(byRecords.begin() + at, childrenByRecords.begin(),
+                             childrenByRecords.end());
+            bySets.insert(bySets.begin() + at, childrenBySets.begin(), childrenBySets.end());
+        }
+        EXPECT_TRUE(bySets.empty());
+    }
+}
+
+TEST(PieceTableWithoutRecords, WalksAsTheOneWithRecords) {
+    test_support::RandomRelations maker(2027);
+    int withSets = 0;
+    for (int i = 0; i < 20000 && withSets < 150; ++i) {
+        const std::string variables = maker.Variables(16);
+        const std::string pairs = maker.Pairs(variables);
+        const Relation relation = test_support::MakeRelation(variables, pairs);
+        if (relation.HasCycle() || HasFewPositions(relation)) continue;
+        const SpaceClasses classes{RelationStructure(relation)};
+        const Table records(classes, kRecords);
+        const Table sets(classes, kSets);
+        ASSERT_TRUE(records.HasRecords());
+        if (sets.HasRecords()) continue;  // no component of several classes
+        ++withSets;
+        SCOPED_TRACE(variables + " / " + pairs);
+        ExpectTheSameWalks(records, sets, static_cast<unsigned>(i));
+    }
+    EXPECT_EQ(withSets, 150);
+}
+
+TEST(PieceTableWithoutRecords, HangingTogetherAsTheLongAndWideDo) {
+    // Connected shapes of distinct letters, where the sets are many and
+    // the records hold most.
+    test_support::RandomRelations maker(7);
+    using Shape = test_support::RandomRelations::Shape;
+    for (const Shape shape : {Shape::kTree, Shape::kBipartite, Shape::kSparse}) {
+        const std::string variables = "abcdefghijklmnop";
+        const std::string pairs = maker.Connected(shape, variables);
+        const Relation relation = test_support::MakeRelation(variables, pairs);
+        if (relation.HasCycle()) continue;
+        const SpaceClasses classes{RelationStructure(relation)};
+        const Table records(classes, kRecords);
+        const Table sets(classes, kSets);
+        ASSERT_FALSE(sets.HasRecords());
+        SCOPED_TRACE(pairs);
+        ExpectTheSameWalks(records, sets, 1);
+    }
+}
+
+TEST(PieceTableWithoutRecords, TooManySetsFallBackToRecords) {
+    const Relation relation = test_support::MakeRelation("abcdefgh", "ab ac bd cd de ef eg");
+    const SpaceClasses classes{RelationStructure(relation)};
+    const Table neither(classes, PieceTableBounds{0, 0});
+    EXPECT_TRUE(neither.HasRecords());
+    EXPECT_EQ(neither.Count(), Table(classes, kRecords).Count());
+}
+
+}  // namespace
+}  // namespace orderings::detail
