@@ -5,7 +5,6 @@
 #include <bit>
 #include <utility>
 
-
 namespace orderings::detail {
 
 namespace {
@@ -156,4 +155,3 @@ PartSets FindSets(const PackedStates& states, std::span<const std::uint32_t> siz
 }
 
 }  // namespace orderings::detail
-

@@ -83,7 +83,6 @@ struct TooManySets {};
 // between them. Throws TooManySets once more than `mostSets` are found.
 PartSets FindSets(const PackedStates& states, std::span<const std::uint32_t> sizes,
                   std::span<const std::uint32_t> predecessors, std::span<const char> mutual,
-                  std::uint32_t positions, bool withSteps = true,
-                  std::size_t mostSets = SIZE_MAX);
+                  std::uint32_t positions, bool withSteps = true, std::size_t mostSets = SIZE_MAX);
 
 }  // namespace orderings::detail

@@ -15,7 +15,8 @@ namespace {
 
 std::vector<std::uint32_t> SizesOf(const SpaceClasses& space, const std::vector<int>& classes) {
     std::vector<std::uint32_t> sizes;
-    for (const int c : classes) sizes.push_back(static_cast<std::uint32_t>(space.positions[c].size()));
+    for (const int c : classes)
+        sizes.push_back(static_cast<std::uint32_t>(space.positions[c].size()));
     return sizes;
 }
 

@@ -53,8 +53,8 @@ public:
     std::size_t Bytes() const;
     const Number& Words(std::uint32_t set) const { return words_[set]; }
 
-    // Per class that can come first in a set, ascending: put(class, how many of it the set holds, the words of
-    // what it leaves). Classes by the part's own.
+    // Per class that can come first in a set, ascending: put(class, how many of it the set holds,
+    // the words of what it leaves). Classes by the part's own.
     template <class Put>
     void Steps(std::uint32_t set, Put put) const {
         const std::size_t words = sets_.words;

@@ -3,6 +3,7 @@
 // any walk, so that draws and places come out the same from either.
 #include "engine/numbering/piece_table.h"
 
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,13 +21,16 @@ namespace {
 
 using orderings::Uint128;
 using Table = PieceTable<Uint128>;
+using WideTable = PieceTable<mpz_class>;
 
 constexpr PieceTableBounds kRecords{SIZE_MAX, SIZE_MAX};
 constexpr PieceTableBounds kSets{0, SIZE_MAX};
 
 // Walks both tables down the same random choices, each step's pieces,
 // candidates and children alike.
-void ExpectTheSameWalks(const Table& records, const Table& sets, unsigned seed) {
+template <class Number>
+void ExpectTheSameWalks(const PieceTable<Number>& records, const PieceTable<Number>& sets,
+                        unsigned seed) {
     std::mt19937 random(seed);
     const auto pick = [&](std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
@@ -35,8 +39,8 @@ void ExpectTheSameWalks(const Table& records, const Table& sets, unsigned seed) 
     for (int walk = 0; walk < 20; ++walk) {
         std::vector<Piece> byRecords = records.Whole();
         std::vector<Piece> bySets = sets.Whole();
-        PieceExpansion<Uint128> fromRecords;
-        PieceExpansion<Uint128> fromSets;
+        PieceExpansion<Number> fromRecords;
+        PieceExpansion<Number> fromSets;
         std::vector<Piece> made;
         while (!byRecords.empty()) {
             ASSERT_EQ(byRecords.size(), bySets.size());
@@ -71,7 +75,8 @@ void ExpectTheSameWalks(const Table& records, const Table& sets, unsigned seed) 
             EXPECT_EQ(fromSets.upTo.back(), sets.Words(bySets[j]));
             // Only a candidate with orderings after it is ever taken.
             std::size_t c = pick(fromRecords.candidates.size());
-            while (fromRecords.candidates[c].after == 0) c = (c + 1) % fromRecords.candidates.size();
+            while (fromRecords.candidates[c].after == 0)
+                c = (c + 1) % fromRecords.candidates.size();
             const std::vector<Piece> childrenByRecords(
                 records.Children(byRecords[j], fromRecords.candidates[c], made).begin(),
                 records.Children(byRecords[j], fromRecords.candidates[c], made).end());
@@ -105,6 +110,10 @@ TEST(PieceTableWithoutRecords, WalksAsTheOneWithRecords) {
         ++withSets;
         SCOPED_TRACE(variables + " / " + pairs);
         ExpectTheSameWalks(records, sets, static_cast<unsigned>(i));
+        // The numbers past 128 bits walk the same way.
+        if (withSets % 10 == 0)
+            ExpectTheSameWalks(WideTable(classes, kRecords), WideTable(classes, kSets),
+                               static_cast<unsigned>(i));
     }
     EXPECT_EQ(withSets, 150);
 }
