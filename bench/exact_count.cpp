@@ -2,7 +2,9 @@
 // the count and the seconds the count took:
 //   exact_count METHOD KIND SIZE INDEX [--threads T]
 // METHOD: exact (the exact stage's tables, 16 GiB at most) or yardstick
-// (the component recursion over down-sets, one thread).
+// (the component recursion over down-sets, one thread); edges prints the
+// instance instead, as the tool's --format edges reads it (elements e0,
+// e1, ..., each alone on a line first, so that none without arcs is lost).
 #include <tbb/global_control.h>
 
 #include <chrono>
@@ -31,6 +33,11 @@ int main(int argc, char** argv) {
     if (threads > 0)
         control = std::make_unique<tbb::global_control>(
             tbb::global_control::max_allowed_parallelism, threads);
+    if (method == "edges") {
+        for (int e = 0; e < size; ++e) std::cout << 'e' << e << '\n';
+        for (const auto& [a, b] : pairs) std::cout << 'e' << a << " e" << b << '\n';
+        return 0;
+    }
     try {
         const detail::OrderSets order(size, pairs);
         const auto start = std::chrono::steady_clock::now();

@@ -53,6 +53,8 @@ PrimeTable::PrimeTable(int most_size, MemoryGauge& gauge) : layers_(most_size + 
 }
 
 PrimeTable::Shard* PrimeTable::ShardsOf(Layer& layer) {
+    // Made once; every insert after the first finds them here.
+    if (Shard* const made = layer.shards.load(std::memory_order_acquire)) return made;
     std::call_once(layer.made, [&] {
         layer.owned = std::make_unique<Shard[]>(kShards);
         layer.shards.store(layer.owned.get(), std::memory_order_release);
