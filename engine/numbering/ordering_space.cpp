@@ -274,11 +274,11 @@ private:
                     pieces.pop_back();
                 }
             } else {
-                detail::PieceExpansion<Number>& expansion = ExpansionOf(buffers);
-                table_.Expand(piece, expansion);
-                const auto upTo = expansion.upTo;
-                const Number r = random.Below(upTo.back());
-                const auto& candidate = expansion.candidates[static_cast<std::size_t>(
+                const detail::PieceChoices<Number> choices =
+                    table_.Expand(piece, ExpansionOf(buffers));
+                const auto upTo = choices.upTo;
+                const Number r = random.Below(*choices.words);
+                const auto& candidate = choices.candidates[static_cast<std::size_t>(
                     std::upper_bound(upTo.begin(), upTo.end(), r) - upTo.begin())];
                 cls = candidate.cls;
                 const auto children = table_.Children(piece, candidate, buffers.children);
@@ -342,9 +342,10 @@ private:
             if (group.candidate < 0) {
                 --piece.positions;
             } else {
-                space_.table_.Expand(piece, expansion_);
                 const auto children = space_.table_.Children(
-                    piece, expansion_.candidates[static_cast<std::size_t>(group.candidate)],
+                    piece,
+                    space_.table_.Expand(piece, expansion_)
+                        .candidates[static_cast<std::size_t>(group.candidate)],
                     children_);
                 piece.positions = 0;
                 pieces_.insert(pieces_.end(), children.begin(), children.end());
@@ -375,10 +376,10 @@ private:
                 // orderings times the piece's prod of left_c!, of which a
                 // candidate takes its words after it, with one of its
                 // class fewer.
-                table.Expand(piece, expansion_);
-                const Number share = total_ / expansion_.upTo.back() *
+                const detail::PieceChoices<Number> choices = table.Expand(piece, expansion_);
+                const Number share = total_ / *choices.words *
                                      detail::AsNumber<Number>(piece.positions) / positionsLeft;
-                const auto candidates = expansion_.candidates;
+                const auto candidates = choices.candidates;
                 for (std::size_t c = 0; c < candidates.size(); ++c)
                     groups_.push_back({k, static_cast<std::int32_t>(c), candidates[c].cls,
                                        share / detail::AsNumber<Number>(candidates[c].left) *

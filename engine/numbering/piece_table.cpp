@@ -182,10 +182,12 @@ PieceTable<Number>::PieceTable(const SpaceClasses& classes, PieceTableBounds bou
         MakeRecords(bounds.recordBytes);
     } catch (const TooManyRecords&) {
         try {
+            hasRecords_ = false;
             MakeSets(bounds.setBytes);
         } catch (const TooManySets&) {
             parts_.clear();
             partStart_.clear();
+            hasRecords_ = true;
             MakeRecords(SIZE_MAX);
         }
     }
@@ -290,13 +292,8 @@ std::pair<const PartSetWords<Number>*, std::uint32_t> PieceTable<Number>::SetOf(
 }
 
 template <class Number>
-void PieceTable<Number>::Expand(const Piece& piece, PieceExpansion<Number>& into) const {
-    if (HasRecords()) {
-        const PieceRecord<Number>& record = records_[piece.record];
-        into.candidates = {candidates_.data() + record.firstCandidate, record.candidates};
-        into.upTo = {upTo_.data() + record.firstCandidate, record.candidates};
-        return;
-    }
+PieceChoices<Number> PieceTable<Number>::ExpandFromSets(const Piece& piece,
+                                                        PieceExpansion<Number>& into) const {
     const auto [part, set] = SetOf(piece);
     into.made.clear();
     into.madeUpTo.clear();
@@ -310,15 +307,13 @@ void PieceTable<Number>::Expand(const Piece& piece, PieceExpansion<Number>& into
         into.madeUpTo.push_back(upTo);
         into.made.push_back(std::move(candidate));
     });
-    into.candidates = into.made;
-    into.upTo = into.madeUpTo;
+    return {into.made, into.madeUpTo, into.madeUpTo.empty() ? &zero_ : &into.madeUpTo.back()};
 }
 
 template <class Number>
-std::span<const Piece> PieceTable<Number>::Children(const Piece& piece,
-                                                    const PieceCandidate<Number>& candidate,
-                                                    std::vector<Piece>& made) const {
-    if (HasRecords()) return {children_.data() + candidate.firstChild, candidate.children};
+std::span<const Piece> PieceTable<Number>::ChildrenFromSets(const Piece& piece,
+                                                            const PieceCandidate<Number>& candidate,
+                                                            std::vector<Piece>& made) const {
     const auto [part, set] = SetOf(piece);
     const std::vector<int>& partClasses = part->Classes();
     const auto start = partStart_[static_cast<std::size_t>(part - parts_.data())];
@@ -367,7 +362,7 @@ Number PieceTable<Number>::Binomial(std::uint32_t n, std::uint32_t k) const {
 template <class Number>
 Number PieceTable<Number>::Words(const Piece& piece) const {
     if (piece.record >= 0) {
-        if (HasRecords()) return records_[piece.record].words;
+        if (hasRecords_) return records_[piece.record].words;
         const auto [part, set] = SetOf(piece);
         return part->Words(set);
     }

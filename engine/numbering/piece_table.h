@@ -62,11 +62,17 @@ struct PieceCandidate {
 
 // A piece's candidates, and per candidate the sum of after over it and
 // the candidates before it (apart, so that a draw's search reads few
-// lines); spans into the table, or into `made` and `madeUpTo`.
+// lines): spans into the table, or into a PieceExpansion.
 template <class Number>
-struct PieceExpansion {
+struct PieceChoices {
     std::span<const PieceCandidate<Number>> candidates;
     std::span<const Number> upTo;
+    const Number* words;  // the piece's, the last of upTo
+};
+
+// Room for the choices of a piece that has no record.
+template <class Number>
+struct PieceExpansion {
     std::vector<PieceCandidate<Number>> made;
     std::vector<Number> madeUpTo;
 };
@@ -112,15 +118,25 @@ public:
 
     // What can come first in a piece of several classes, with the words
     // each leaves and their running sums: read from its record, or made
-    // into `into` from the sets of its component.
-    void Expand(const Piece& piece, PieceExpansion<Number>& into) const;
+    // into `room` from the sets of its component. Inline for records,
+    // which a draw reads at every step.
+    PieceChoices<Number> Expand(const Piece& piece, PieceExpansion<Number>& room) const {
+        if (!hasRecords_) return ExpandFromSets(piece, room);
+        const PieceRecord<Number>& record = records_[static_cast<std::size_t>(piece.record)];
+        return {{candidates_.data() + record.firstCandidate, record.candidates},
+                {upTo_.data() + record.firstCandidate, record.candidates},
+                &record.words};
+    }
     // What a piece leaves after one of candidate's class, in pieces: read
     // from the record, or made into `made`.
     std::span<const Piece> Children(const Piece& piece, const PieceCandidate<Number>& candidate,
-                                    std::vector<Piece>& made) const;
+                                    std::vector<Piece>& made) const {
+        if (!hasRecords_) return ChildrenFromSets(piece, candidate, made);
+        return {children_.data() + candidate.firstChild, candidate.children};
+    }
 
     // Whether the pieces have records (else the sets of the components).
-    bool HasRecords() const { return parts_.empty(); }
+    bool HasRecords() const { return hasRecords_; }
     std::size_t Bytes() const;
 
 private:
@@ -132,6 +148,10 @@ private:
     Number Binomial(std::uint32_t n, std::uint32_t k) const;
 
     struct TooManyRecords {};
+    PieceChoices<Number> ExpandFromSets(const Piece& piece, PieceExpansion<Number>& room) const;
+    std::span<const Piece> ChildrenFromSets(const Piece& piece,
+                                            const PieceCandidate<Number>& candidate,
+                                            std::vector<Piece>& made) const;
     // Throws TooManyRecords past `mostBytes`.
     void MakeRecords(std::size_t mostBytes);
     std::size_t RecordBytes(const PackedStates& states) const;
@@ -155,6 +175,8 @@ private:
     // where each one's numbers start among the pieces' records.
     std::vector<PartSetWords<Number>> parts_;
     std::vector<std::uint32_t> partStart_;
+    bool hasRecords_ = true;
+    Number zero_{0};  // the words of a piece of nothing that can come first
 };
 
 }  // namespace orderings::detail

@@ -39,8 +39,8 @@ void ExpectTheSameWalks(const PieceTable<Number>& records, const PieceTable<Numb
     for (int walk = 0; walk < 20; ++walk) {
         std::vector<Piece> byRecords = records.Whole();
         std::vector<Piece> bySets = sets.Whole();
-        PieceExpansion<Number> fromRecords;
-        PieceExpansion<Number> fromSets;
+        PieceExpansion<Number> roomForRecords;
+        PieceExpansion<Number> roomForSets;
         std::vector<Piece> made;
         while (!byRecords.empty()) {
             ASSERT_EQ(byRecords.size(), bySets.size());
@@ -62,8 +62,8 @@ void ExpectTheSameWalks(const PieceTable<Number>& records, const PieceTable<Numb
                 }
                 continue;
             }
-            records.Expand(byRecords[j], fromRecords);
-            sets.Expand(bySets[j], fromSets);
+            const PieceChoices<Number> fromRecords = records.Expand(byRecords[j], roomForRecords);
+            const PieceChoices<Number> fromSets = sets.Expand(bySets[j], roomForSets);
             ASSERT_EQ(fromRecords.candidates.size(), fromSets.candidates.size());
             ASSERT_FALSE(fromRecords.candidates.empty());
             for (std::size_t c = 0; c < fromRecords.candidates.size(); ++c) {
