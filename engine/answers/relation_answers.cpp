@@ -62,7 +62,7 @@ const detail::FewOrderingList& ListedFew(const Relation& relation, AnswerBuffers
 }  // namespace
 
 const OrderingSpace& RelationAnswers::TheSpace() {
-    if (!space_) space_ = std::make_unique<OrderingSpace>(relation_);
+    if (!space_) space_ = std::make_unique<OrderingSpace>(relation_, SpaceUse::kNumbers);
     return *space_;
 }
 
@@ -143,6 +143,12 @@ std::uint64_t RelationAnswers::Draw(std::uint64_t seed, std::uint64_t firstBlock
         return detail::WriteListedDraws(relation_, few, seed, firstBlock, count, output,
                                         held_.drawTexts);
     }
+    // Past some millions of steps, the pieces' tables a space for many
+    // draws keeps repay their making; the lines are the same from either.
+    constexpr std::uint64_t kManyDrawSteps = std::uint64_t{1} << 23;
+    if (count >= kManyDrawSteps / static_cast<std::uint64_t>(relation_.Size()) &&
+        TheSpace().DrawsFasterRemade())
+        space_ = std::make_unique<OrderingSpace>(relation_, SpaceUse::kManyDraws);
     const OrderingSpace& space = TheSpace();
     if (space.Count() == 0) return 0;
     return WriteDraws(space, seed, firstBlock, count, output, held_.drawTexts);

@@ -63,6 +63,7 @@ public:
     virtual void Draw(RandomBits& random, detail::DrawBuffers* buffers, char* line) const = 0;
     virtual void DrawPath(RandomBits& random, detail::DrawBuffers* buffers, int* path) const = 0;
     virtual bool KeepsDrawBuffers() const { return true; }
+    virtual bool DrawsFasterRemade() const { return false; }
 
     std::string Spell(const std::vector<int>& path) const {
         std::string word;
@@ -150,8 +151,11 @@ private:
 template <class Number>
 class Space final : public OrderingSpace::Impl {
 public:
-    explicit Space(const Relation& relation)
-        : Impl(relation), classes_(detail::RelationStructure(relation)), table_(classes_) {
+    Space(const Relation& relation, SpaceUse use)
+        : Impl(relation),
+          classes_(detail::RelationStructure(relation)),
+          table_(classes_, BoundsFor(use)),
+          use_(use) {
         for (const std::vector<int>& at : classes_.positions) {
             classStart_.push_back(static_cast<int>(allPositions_.size()));
             allPositions_.insert(allPositions_.end(), at.begin(), at.end());
@@ -160,6 +164,10 @@ public:
     }
 
     mpz_class Count() const override { return detail::ToBig(count_); }
+
+    bool DrawsFasterRemade() const override {
+        return use_ == SpaceUse::kNumbers && !table_.HasRecords();
+    }
 
     std::vector<int> Path(const mpz_class& place) const override {
         Number rest = detail::FromBig<Number>(place);
@@ -218,6 +226,15 @@ public:
     }
 
 private:
+    static detail::PieceTableBounds BoundsFor(SpaceUse use) {
+        detail::PieceTableBounds bounds;
+        // For numbers, records no dearer than the sets the statistics
+        // search; draws read a record at every step, worth far more room.
+        bounds.recordBytes =
+            use == SpaceUse::kNumbers ? std::size_t{32} << 20 : std::size_t{128} << 20;
+        return bounds;
+    }
+
     static detail::PieceExpansion<Number>& ExpansionOf(detail::DrawBuffers& buffers) {
         if constexpr (std::is_same_v<Number, Uint128>) {
             return buffers.expansion;
@@ -430,6 +447,7 @@ private:
     std::vector<int> classStart_;    // per class, where its positions start
     std::vector<int> allPositions_;  // class by class
     const detail::PieceTable<Number> table_;
+    const SpaceUse use_;
     Number count_;
 };
 
@@ -443,18 +461,21 @@ void CheckLeastCount(const Relation& relation) {
     CheckDigitsOfLog10(log10);
 }
 
-std::unique_ptr<OrderingSpace::Impl> MakeSpace(const Relation& relation) {
+std::unique_ptr<OrderingSpace::Impl> MakeSpace(const Relation& relation, SpaceUse use) {
     if (relation.HasCycle()) return std::make_unique<NoOrderings>(relation);
     if (detail::HasFewPositions(relation)) return std::make_unique<FewOrderings>(relation);
     CheckLeastCount(relation);
     if (relation.Size() <= detail::kMostPositionsIn128Bits)
-        return std::make_unique<Space<Uint128>>(relation);
-    return std::make_unique<Space<mpz_class>>(relation);
+        return std::make_unique<Space<Uint128>>(relation, use);
+    return std::make_unique<Space<mpz_class>>(relation, use);
 }
 
 }  // namespace
 
-OrderingSpace::OrderingSpace(const Relation& relation) : impl_(MakeSpace(relation)) {}
+OrderingSpace::OrderingSpace(const Relation& relation, SpaceUse use)
+    : impl_(MakeSpace(relation, use)) {}
+
+bool OrderingSpace::DrawsFasterRemade() const { return impl_->DrawsFasterRemade(); }
 OrderingSpace::~OrderingSpace() = default;
 
 mpz_class OrderingSpace::Count() const { return impl_->Count(); }

@@ -23,6 +23,13 @@
 
 namespace orderings {
 
+// What a space is made for. Its tables of pieces make every draw a few
+// look-ups; past a bound, the sets of each part serve instead, cheaper to
+// make and to hold, dearer to draw from. A space for numbers (a count,
+// places, slices, a few draws) keeps that bound low; one for many draws
+// keeps the pieces' tables far longer.
+enum class SpaceUse { kNumbers, kManyDraws };
+
 class OrderingSpace {
 public:
     class Impl;  // behind the face
@@ -31,7 +38,12 @@ public:
     // memory grow with the number of pieces that can be left at the end of
     // a prefix (engine/numbering/piece_table.h). Once made, the space is only
     // read: any number of threads may use it at once.
-    explicit OrderingSpace(const Relation& relation);
+    explicit OrderingSpace(const Relation& relation, SpaceUse use = SpaceUse::kManyDraws);
+
+    // Whether a space made for many draws would draw faster than this one:
+    // this one was made for numbers and its pieces' tables were past the
+    // bound for those.
+    bool DrawsFasterRemade() const;
     ~OrderingSpace();
     OrderingSpace(const OrderingSpace&) = delete;
     OrderingSpace& operator=(const OrderingSpace&) = delete;
