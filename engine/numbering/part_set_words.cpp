@@ -46,9 +46,16 @@ std::vector<char> MutualOf(const SpaceClasses& space, const std::vector<int>& cl
 
 }  // namespace
 
+// A set's key, words and hash slots (at most four, the hash at most half
+// full), as Bytes() counts them.
+template <class Number>
+std::size_t PartSetWords<Number>::BytesPerSet(std::size_t keyWords) {
+    return keyWords * sizeof(std::uint64_t) + sizeof(Number) + 4 * sizeof(std::int32_t);
+}
+
 template <class Number>
 PartSetWords<Number>::PartSetWords(const SpaceClasses& space, std::vector<int> classes,
-                                   std::size_t mostSets)
+                                   std::size_t mostBytes)
     : classes_(std::move(classes)),
       sizes_(SizesOf(space, classes_)),
       positions_(std::accumulate(sizes_.begin(), sizes_.end(), std::uint32_t{0})),
@@ -56,7 +63,8 @@ PartSetWords<Number>::PartSetWords(const SpaceClasses& space, std::vector<int> c
       mutual_(MutualOf(space, classes_)),
       touching_(TouchingOf(space, classes_)),
       states_(sizes_),
-      sets_(FindSets(states_, sizes_, predecessors_, mutual_, positions_, false, mostSets)) {
+      sets_(FindSets(states_, sizes_, predecessors_, mutual_, positions_, false,
+                     mostBytes / BytesPerSet(states_.Words()))) {
     const auto count = static_cast<int>(classes_.size());
     slotBits_ = static_cast<int>(std::bit_width(2 * sets_.Count()));
     slots_.assign(std::size_t{1} << slotBits_, -1);

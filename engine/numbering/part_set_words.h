@@ -43,12 +43,12 @@ template <class Number>
 class PartSetWords {
 public:
     // The part of `classes` (of the space's classes, ascending; not the
-    // free class). Throws TooManySets past `mostSets` sets.
-    PartSetWords(const SpaceClasses& space, std::vector<int> classes, std::size_t mostSets);
+    // free class). Throws TooManySets once its sets would take more than
+    // `mostBytes`.
+    PartSetWords(const SpaceClasses& space, std::vector<int> classes, std::size_t mostBytes);
 
     // The space's classes of the part, ascending.
     const std::vector<int>& Classes() const { return classes_; }
-    std::uint32_t Positions() const { return positions_; }
     std::size_t Sets() const { return sets_.Count(); }
     std::size_t Bytes() const;
     const Number& Words(std::uint32_t set) const { return words_[set]; }
@@ -99,6 +99,8 @@ public:
     }
 
 private:
+    static std::size_t BytesPerSet(std::size_t keyWords);
+
     // The set of a key, or -1: by a hash of the keys, since a draw looks up
     // a set for every class that can come first at every step.
     std::int64_t FindSet(const std::uint64_t* key) const {

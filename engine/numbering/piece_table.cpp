@@ -24,7 +24,6 @@ struct PieceTable<Number>::Builder {
     // What is left of one component: how many of each class.
     struct State {
         std::vector<std::uint32_t> left;
-        std::uint32_t present = 0;
     };
 
     static std::vector<std::uint32_t> SizesOf(const SpaceClasses& classes) {
@@ -120,7 +119,7 @@ struct PieceTable<Number>::Builder {
             }
             // Everything left after each first class, in pieces; the
             // missing ones are made before this one.
-            State current{left, present};
+            State current{left};
             const std::uint32_t first = FirstOf(current, present);
             after.clear();
             afterEnd.clear();
@@ -198,6 +197,20 @@ PieceTable<Number>::PieceTable(const SpaceClasses& classes, PieceTableBounds bou
 }
 
 template <class Number>
+template <class Each>
+void PieceTable<Number>::ForEachComponent(const Each& each) const {
+    const int free = classes_.FreeClass();
+    std::uint32_t all = 0;
+    for (int c = 0; c < classes_.Count(); ++c)
+        if (c != free && !classes_.positions[c].empty()) all |= std::uint32_t{1} << c;
+    for (std::uint32_t rest = all; rest != 0;) {
+        const std::uint32_t part = JoinedClasses(classes_.touching, std::countr_zero(rest), all);
+        rest &= ~part;
+        each(part);
+    }
+}
+
+template <class Number>
 void PieceTable<Number>::MakeRecords(std::size_t mostBytes) {
     records_.clear();
     candidates_.clear();
@@ -206,16 +219,10 @@ void PieceTable<Number>::MakeRecords(std::size_t mostBytes) {
     whole_.clear();
     Builder builder(*this);
     typename Builder::State all;
-    const int free = classes_.FreeClass();
-    for (int c = 0; c < classes_.Count(); ++c) {
+    for (int c = 0; c < classes_.Count(); ++c)
         all.left.push_back(static_cast<std::uint32_t>(classes_.positions[c].size()));
-        if (c != free && !classes_.positions[c].empty()) all.present |= std::uint32_t{1} << c;
-    }
-    for (std::uint32_t rest = all.present; rest != 0;) {
-        const std::uint32_t part = builder.PartOf(std::countr_zero(rest), all.present);
-        rest &= ~part;
-        whole_.push_back(builder.Make(all, part, mostBytes));
-    }
+    ForEachComponent(
+        [&](std::uint32_t part) { whole_.push_back(builder.Make(all, part, mostBytes)); });
     // The records, candidates and children were appended as made; keep
     // no spare room.
     records_.shrink_to_fit();
@@ -232,14 +239,8 @@ void PieceTable<Number>::MakeSets(std::size_t mostBytes) {
     upTo_ = {};
     children_ = {};
     whole_.clear();
-    const int free = classes_.FreeClass();
-    std::uint32_t all = 0;
-    for (int c = 0; c < classes_.Count(); ++c)
-        if (c != free && !classes_.positions[c].empty()) all |= std::uint32_t{1} << c;
     std::size_t bytes = 0;
-    for (std::uint32_t rest = all; rest != 0;) {
-        const std::uint32_t part = JoinedClasses(classes_.touching, std::countr_zero(rest), all);
-        rest &= ~part;
+    ForEachComponent([&](std::uint32_t part) {
         std::uint32_t positions = 0;
         std::vector<int> partClasses;
         for (std::uint32_t in = part; in != 0; in &= in - 1) {
@@ -248,22 +249,16 @@ void PieceTable<Number>::MakeSets(std::size_t mostBytes) {
         }
         if (partClasses.size() == 1) {
             whole_.push_back({Piece::kOneClass, partClasses.front(), positions});
-            continue;
+            return;
         }
-        // A set's key, words and slots, against what is left of the bound.
-        std::vector<std::uint32_t> sizes;
-        for (const int cls : partClasses)
-            sizes.push_back(static_cast<std::uint32_t>(classes_.positions[cls].size()));
-        const std::size_t setBytes = PackedStates(sizes).Words() * sizeof(std::uint64_t) +
-                                     sizeof(Number) + 4 * sizeof(std::int32_t);
-        const std::size_t room = bytes < mostBytes ? mostBytes - bytes : 0;
         const auto start = static_cast<std::uint32_t>(
             partStart_.empty() ? 0 : partStart_.back() + parts_.back().Sets());
-        parts_.emplace_back(classes_, std::move(partClasses), room / setBytes);
+        parts_.emplace_back(classes_, std::move(partClasses),
+                            bytes < mostBytes ? mostBytes - bytes : 0);
         bytes += parts_.back().Bytes();
         partStart_.push_back(start);
         whole_.push_back({static_cast<std::int32_t>(start), 0, positions});
-    }
+    });
 }
 
 template <class Number>
@@ -271,15 +266,6 @@ std::size_t PieceTable<Number>::RecordBytes(const PackedStates& states) const {
     return records_.size() * sizeof(PieceRecord<Number>) +
            candidates_.size() * sizeof(PieceCandidate<Number>) + upTo_.size() * sizeof(Number) +
            children_.size() * sizeof(Piece) + states.Bytes();
-}
-
-template <class Number>
-std::size_t PieceTable<Number>::Bytes() const {
-    std::size_t bytes = records_.capacity() * sizeof(PieceRecord<Number>) +
-                        candidates_.capacity() * sizeof(PieceCandidate<Number>) +
-                        upTo_.capacity() * sizeof(Number) + children_.capacity() * sizeof(Piece);
-    for (const PartSetWords<Number>& part : parts_) bytes += part.Bytes();
-    return bytes;
 }
 
 template <class Number>

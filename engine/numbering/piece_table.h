@@ -137,7 +137,6 @@ public:
 
     // Whether the pieces have records (else the sets of the components).
     bool HasRecords() const { return hasRecords_; }
-    std::size_t Bytes() const;
 
 private:
     // A state: how many positions of each class are left, packed.
@@ -148,6 +147,10 @@ private:
     Number Binomial(std::uint32_t n, std::uint32_t k) const;
 
     struct TooManyRecords {};
+    // each(classes) for each component of the relation but the free
+    // positions, by its lowest class.
+    template <class Each>
+    void ForEachComponent(const Each& each) const;
     PieceChoices<Number> ExpandFromSets(const Piece& piece, PieceExpansion<Number>& room) const;
     std::span<const Piece> ChildrenFromSets(const Piece& piece,
                                             const PieceCandidate<Number>& candidate,
