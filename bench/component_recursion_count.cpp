@@ -24,7 +24,7 @@ public:
         mpz_class count = 1;
         int placed = 0;
         while (!set.Empty()) {
-            const detail::ElementSet component = ComponentOf(set, set.First());
+            const detail::ElementSet component = order_.ComponentOf(set, set.First());
             set -= component;
             const int size = component.Size();
             placed += size;
@@ -37,20 +37,6 @@ public:
     std::size_t Cached() const { return cache_.size(); }
 
 private:
-    detail::ElementSet ComponentOf(const detail::ElementSet& set, int seed) const {
-        detail::ElementSet reached = detail::ElementSet::Single(seed);
-        detail::ElementSet frontier = reached;
-        while (!frontier.Empty()) {
-            detail::ElementSet next;
-            frontier.ForEach([&](int x) { next |= order_.Neighbours(x); });
-            next &= set;
-            next -= reached;
-            reached |= next;
-            frontier = next;
-        }
-        return reached;
-    }
-
     const mpz_class& CountConnected(const detail::ElementSet& component) {
         const auto found = cache_.find(component);
         if (found != cache_.end()) return found->second;

@@ -95,17 +95,7 @@ public:
 
     // The connected component of `seed` within `set`.
     ElementSet ComponentOf(const ElementSet& set, int seed) const {
-        ElementSet reached = ElementSet::Single(seed);
-        ElementSet frontier = reached;
-        while (!frontier.Empty()) {
-            ElementSet next;
-            frontier.ForEach([&](int x) { next |= order_.Neighbours(x); });
-            next &= set;
-            next -= reached;
-            reached |= next;
-            frontier = next;
-        }
-        return reached;
+        return order_.ComponentOf(set, seed);
     }
 
     const OrderSets& Order() const { return order_; }

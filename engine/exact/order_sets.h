@@ -53,6 +53,20 @@ public:
         });
         return maximal;
     }
+    // The connected component of `seed` within `set`, by cover pairs.
+    ElementSet ComponentOf(const ElementSet& set, int seed) const {
+        ElementSet reached = ElementSet::Single(seed);
+        ElementSet frontier = reached;
+        while (!frontier.Empty()) {
+            ElementSet next;
+            frontier.ForEach([&](int x) { next |= neighbours_[x]; });
+            next &= set;
+            next -= reached;
+            reached |= next;
+            frontier = next;
+        }
+        return reached;
+    }
 
 private:
     OrderSets() = default;
