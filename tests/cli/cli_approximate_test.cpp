@@ -12,44 +12,13 @@
 
 #include "cli_tool.h"
 #include "line_helpers.h"
+#include "seeded_matrix_order.h"
 
 namespace {
 
+using test_support::SeededMatrixOrder;
+using test_support::SeededOrder;
 using test_support::Tool;
-
-// A seeded random order of `n` elements, each pair of a hidden order an
-// arc with probability `degree` / n: its pairs and its matrix text.
-struct SeededOrder {
-    std::size_t n = 0;
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    std::string matrix;
-};
-
-SeededOrder OrderOf(std::size_t n, std::uint64_t degree, std::uint64_t seed) {
-    std::uint64_t state = seed;
-    const auto next = [&] {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return state >> 33;
-    };
-    std::vector<std::size_t> hidden(n);
-    for (std::size_t i = 0; i < n; ++i) hidden[i] = i;
-    for (std::size_t i = n - 1; i > 0; --i) std::swap(hidden[i], hidden[next() % (i + 1)]);
-    SeededOrder order;
-    order.n = n;
-    std::vector<char> cells(n * n, 0);
-    for (std::size_t a = 0; a < n; ++a)
-        for (std::size_t b = a + 1; b < n; ++b)
-            if (next() % n < degree) {
-                cells[hidden[a] * n + hidden[b]] = 1;
-                order.pairs.emplace_back(hidden[a], hidden[b]);
-            }
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j)
-            order.matrix += j == 0 ? "" : " ", order.matrix += cells[i * n + j] ? '1' : '0';
-        order.matrix += '\n';
-    }
-    return order;
-}
 
 // Whether a line of names "0" … "n-1" puts every pair in order.
 bool IsLinearExtension(const SeededOrder& order, const std::string& line) {
@@ -140,7 +109,7 @@ TEST_F(Approximate, TheOrderSizeChoosesTheSampler) {
     EXPECT_EQ(small.status, 0) << small.err;
     EXPECT_NE(small.err.find("Drawn by the exact sampler.\n"), std::string::npos) << small.err;
 
-    const SeededOrder large = OrderOf(300, 3, 5);
+    const SeededOrder large = SeededMatrixOrder(300, 3, 5);
     const test_support::ToolResult drawn =
         RunOn(large.matrix, {"--random", "40", "--seed", "2"}, "matrix");
     ASSERT_EQ(drawn.status, 0) << drawn.err;
@@ -161,7 +130,7 @@ TEST_F(Approximate, TheOrderSizeChoosesTheSampler) {
 // --- Estimates ------------------------------------------------------------------
 
 TEST_F(Approximate, TheEstimateHoldsItsBoundOnAKnownCount) {
-    const SeededOrder order = OrderOf(44, 3, 9);
+    const SeededOrder order = SeededMatrixOrder(44, 3, 9);
     const test_support::ToolResult exact = RunOn(order.matrix, {"--count"}, "matrix");
     ASSERT_EQ(exact.status, 0) << exact.err;
     const double log10Exact = std::log10(std::stod(exact.out));

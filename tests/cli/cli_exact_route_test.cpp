@@ -13,39 +13,11 @@
 #include "engine/answers/exact_extensions.h"
 #include "orderings/linear_extensions.h"
 #include "orderings/partial_order.h"
+#include "seeded_matrix_order.h"
 
 namespace {
 
 using test_support::Tool;
-
-// A seeded random order of `n` elements as matrix text, each pair of a
-// hidden order an arc with probability 3 / n, and its cells.
-struct SeededMatrix {
-    std::string text;
-    std::vector<std::int64_t> cells;
-};
-
-SeededMatrix MatrixOf(std::size_t n, std::uint64_t seed) {
-    std::uint64_t state = seed;
-    const auto next = [&] {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return state >> 33;
-    };
-    std::vector<std::size_t> hidden(n);
-    for (std::size_t i = 0; i < n; ++i) hidden[i] = i;
-    for (std::size_t i = n - 1; i > 0; --i) std::swap(hidden[i], hidden[next() % (i + 1)]);
-    SeededMatrix matrix;
-    matrix.cells.assign(n * n, 0);
-    for (std::size_t a = 0; a < n; ++a)
-        for (std::size_t b = a + 1; b < n; ++b)
-            if (next() % n < 3) matrix.cells[hidden[a] * n + hidden[b]] = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j)
-            matrix.text += (j == 0 ? "" : " ") + std::to_string(matrix.cells[i * n + j]);
-        matrix.text += '\n';
-    }
-    return matrix;
-}
 
 std::string Spelled(const std::vector<std::size_t>& extension) {
     std::string line;
@@ -57,15 +29,15 @@ class ExactRoute : public Tool {
 protected:
     void SetUp() override {
         Tool::SetUp();
-        matrix_ = MatrixOf(40, 17);
+        matrix_ = test_support::SeededMatrixOrder(40, 3, 17);
         order_ = orderings::PartialOrder::OfMatrix(40, matrix_.cells);
         ASSERT_FALSE(orderings::detail::OrderingSpaceServes(order_));
     }
     test_support::ToolResult RunMatrix(std::vector<std::string> args) {
         args.insert(args.begin(), {"--format", "matrix", "--no-steps"});
-        return Run(args, matrix_.text);
+        return Run(args, matrix_.matrix);
     }
-    SeededMatrix matrix_;
+    test_support::SeededOrder matrix_;
     orderings::PartialOrder order_;
 };
 
@@ -113,7 +85,7 @@ TEST_F(ExactRoute, DrawsAreTheSameOnOneThread) {
 TEST_F(ExactRoute, TheMemoryLimitIsALogLine) {
     const test_support::ToolResult limited =
         Run({"--format", "matrix", "--no-steps", "--count", "--memory", "1K"},
-            matrix_.text + "---\n0 1\n0 0\n");
+            matrix_.matrix + "---\n0 1\n0 0\n");
     EXPECT_EQ(limited.status, 1);
     EXPECT_EQ(limited.out, "1\n");
     EXPECT_NE(limited.err.find("Not computed: the exact tables of this partial order need about "),
