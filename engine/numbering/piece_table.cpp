@@ -280,7 +280,10 @@ std::pair<const PartSetWords<Number>*, std::uint32_t> PieceTable<Number>::SetOf(
 template <class Number>
 PieceChoices<Number> PieceTable<Number>::ExpandFromSets(const Piece& piece,
                                                         PieceExpansion<Number>& into) const {
-    const auto [part, set] = SetOf(piece);
+    // Named, not bound: a lambda may not capture a structured binding in C++20.
+    const auto located = SetOf(piece);
+    const PartSetWords<Number>* part = located.first;
+    const std::uint32_t set = located.second;
     into.made.clear();
     into.madeUpTo.clear();
     Number upTo(0);
