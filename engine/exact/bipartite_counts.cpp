@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "engine/base/parallel.h"
-#include "engine/exact/binomial_table.h"
+#include "engine/exact/falling_factorials.h"
 #include "engine/exact/table_work.h"
 
 namespace orderings::detail {
@@ -12,36 +12,6 @@ namespace {
 
 // Blocks of 2^kLowBits subsets share their high bits.
 constexpr int kLowBits = 12;
-
-// (a)(a - 1)...(a - f + 1) as a wide number, for a, f up to kMostElements.
-class FallingFactorials {
-public:
-    static const FallingFactorials& Get() {
-        static const FallingFactorials* table = new FallingFactorials();
-        return *table;
-    }
-    const std::uint64_t* Value(int a, int f) const { return values_[a * kRow + f].data(); }
-    int Words(int a, int f) const { return words_[a * kRow + f]; }
-
-private:
-    static constexpr int kRow = kMostElements + 1;
-    FallingFactorials() : values_(kRow * kRow), words_(kRow * kRow, 1) {
-        for (int a = 0; a < kRow; ++a) {
-            mpz_class product = 1;
-            for (int f = 0; f <= a; ++f) {
-                if (f > 0) product *= a - f + 1;
-                WideNumber& value = values_[a * kRow + f];
-                value.fill(0);
-                std::size_t count = 0;
-                mpz_export(value.data(), &count, -1, sizeof(std::uint64_t), 0, 0,
-                           product.get_mpz_t());
-                words_[a * kRow + f] = static_cast<int>(count);
-            }
-        }
-    }
-    std::vector<WideNumber> values_;
-    std::vector<int> words_;
-};
 
 }  // namespace
 

@@ -43,11 +43,19 @@ public:
     std::size_t States() const override { return std::size_t{1} << lowers_.size(); }
     std::size_t Bytes() const override { return bytes_; }
 
-private:
+    // The lowers, by their place in the subsets' bits.
+    const std::vector<int>& Lowers() const { return lowers_; }
+    // E(S) for the subset S of the lowers, Words() wide.
     const std::uint64_t* Entry(std::uint64_t subset) const {
         return table_.get() + subset * words_;
     }
+    int Words() const { return words_; }
+    // How many uppers have all their lowers in S.
+    int Settled(std::uint64_t subset) const { return settled_[subset]; }
+    // How many elements lie above some lower.
+    int Uppers() const { return uppers_; }
 
+private:
     const OrderSets& order_;
     MemoryGauge& gauge_;
     std::vector<int> lowers_;

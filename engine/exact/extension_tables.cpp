@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/exact/bipartite_counts.h"
+#include "engine/exact/bipartite_stats.h"
 #include "engine/exact/extension_stats.h"
 #include "engine/exact/memory_gauge.h"
 #include "engine/exact/order_sets.h"
@@ -158,9 +159,15 @@ struct ExtensionTables::State {
         return forwardBuilt.load(std::memory_order_acquire);
     }
 
-    // Statistics over a splitting table: the count's own when it has one
-    // (turned around when it is of the reversed order), else a new one.
+    // Statistics over the count's own table when it has one (turned around
+    // when it is of the reversed order): by subsets of the lowers for
+    // height two, else by the split parts; over a new splitting table when
+    // there is none.
     ExtensionStats ComputeStats() {
+        if (const auto* dense = dynamic_cast<const BipartiteCounts*>(ForwardIfBuilt()))
+            return BipartiteStatsOf(*dense, gauge);
+        if (const auto* dense = dynamic_cast<const BipartiteCounts*>(backward.get()))
+            return Turned(BipartiteStatsOf(*dense, gauge));
         const auto* table = dynamic_cast<const UpSetCounts*>(ForwardIfBuilt());
         const auto* reversed_table = dynamic_cast<const UpSetCounts*>(backward.get());
         std::unique_ptr<UpSetCounts> own;
@@ -170,7 +177,11 @@ struct ExtensionTables::State {
             table = own.get();
         }
         if (table != nullptr) return StatsOf(*table, gauge);
-        ExtensionStats turned = StatsOf(*reversed_table, gauge);
+        return Turned(StatsOf(*reversed_table, gauge));
+    }
+
+    // The statistics of the order from those of its reverse.
+    ExtensionStats Turned(const ExtensionStats& turned) const {
         const int n = order.Size();
         ExtensionStats stats;
         stats.places.assign(n, std::vector<mpz_class>(n));

@@ -3,12 +3,16 @@
 // serve, and the sums any order's must have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/answers/exact_extensions.h"
+#include "engine/exact/extension_stats.h"
 #include "engine/exact/extension_tables.h"
+#include "engine/exact/memory_gauge.h"
 #include "engine/exact/order_sets.h"
+#include "engine/exact/up_set_counts.h"
 #include "exact_orders.h"
 #include "orderings/partial_order.h"
 #include "orderings/place_statistics.h"
@@ -75,6 +79,45 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedOrder{"Dag3Of22", 22, MakeInstance("dag3", 22, 1)},
                       NamedOrder{"Bipartite50Of16", 16, MakeInstance("bip50", 16, 0)},
                       NamedOrder{"NetworkOf24", 24, MakeInstance("bn", 24, 2)}),
+    [](const ::testing::TestParamInfo<NamedOrder>& row) { return row.param.name; });
+
+// More lowers than uppers, so that the table is over the reversed order's
+// lowers: each upper of `pairs` gets new lowers of its own, numbered from
+// `size` on.
+OrderPairs WithExtraLowers(OrderPairs pairs, int size, int extra) {
+    std::vector<int> uppers;
+    for (const auto& [a, b] : pairs)
+        if (std::find(uppers.begin(), uppers.end(), b) == uppers.end()) uppers.push_back(b);
+    for (int i = 0; i < extra; ++i) pairs.emplace_back(size + i, uppers[i % uppers.size()]);
+    return pairs;
+}
+
+class HeightTwoStatsTest : public ::testing::TestWithParam<NamedOrder> {};
+
+// Orders of height two take their statistics from the table over subsets
+// of one side; the split parts' statistics, a method of their own, must
+// give the same numbers.
+TEST_P(HeightTwoStatsTest, AgreeWithTheSplitParts) {
+    const NamedOrder& c = GetParam();
+    const detail::ExtensionStats dense = ExtensionTables(c.size, c.pairs).Stats();
+    const detail::OrderSets order(c.size, c.pairs);
+    detail::MemoryGauge gauge(std::size_t{8} << 30);
+    detail::UpSetCounts split(order, gauge);
+    split.Fill();
+    const detail::ExtensionStats parts = detail::StatsOf(split, gauge);
+    EXPECT_EQ(dense.places, parts.places);
+    EXPECT_EQ(dense.before, parts.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, HeightTwoStatsTest,
+    ::testing::Values(NamedOrder{"Bipartite20Of22", 22, MakeInstance("bip20", 22, 3)},
+                      NamedOrder{"Bipartite50Of24", 24, MakeInstance("bip50", 24, 1)},
+                      // Three elements related to nothing, free from the start.
+                      NamedOrder{"IsolatedThree", 25, MakeInstance("bip20", 22, 2)},
+                      NamedOrder{"MoreLowersThanUppers", 24,
+                                 WithExtraLowers(MakeInstance("bip50", 16, 4), 16, 8)},
+                      NamedOrder{"Fence23", 23, exact_testing::Fence(23)}),
     [](const ::testing::TestParamInfo<NamedOrder>& row) { return row.param.name; });
 
 // On an order too large to list: each element's places and each place's
