@@ -47,7 +47,8 @@ struct Sums {
         return matrix.data() + (static_cast<std::size_t>(row) * columns + column) * words;
     }
     void Add(const Sums& other) {
-        const auto add = [&](std::vector<std::uint64_t>& into, const std::vector<std::uint64_t>& from) {
+        const auto add = [&](std::vector<std::uint64_t>& into,
+                             const std::vector<std::uint64_t>& from) {
             for (std::size_t at = 0; at < into.size(); at += words)
                 AddWords(into.data() + at, from.data() + at, words);
         };
@@ -101,7 +102,8 @@ public:
         // Every subset's entries start where the earlier subsets' end.
         pre_at_.resize(subsets + 1);
         for (std::uint64_t s = 0; s < subsets; ++s) pre_at_[s + 1] = pre_at_[s] + Free(s) + 1;
-        const std::size_t bytes = (pre_at_.size() + pre_at_.back() * words_) * sizeof(std::uint64_t);
+        const std::size_t bytes =
+            (pre_at_.size() + pre_at_.back() * words_) * sizeof(std::uint64_t);
         gauge_.Take(bytes);
         held_ = bytes;
         pre_.assign(static_cast<std::size_t>(pre_at_.back()) * words_, 0);
@@ -161,7 +163,10 @@ private:
     class AfterWays {
     public:
         AfterWays(const Builder& builder, const std::uint64_t* prefix, std::uint64_t s)
-            : builder_(builder), prefix_(prefix), placed_(std::popcount(s)), free_(builder.Free(s)) {
+            : builder_(builder),
+              prefix_(prefix),
+              placed_(std::popcount(s)),
+              free_(builder.Free(s)) {
             Buffers().cores.clear();
             Buffers().sum_cores.clear();
         }
@@ -239,15 +244,19 @@ private:
             const int f = Free(s);
             std::uint64_t* pre = PreAt(s);
             if (s == 0) pre[0] = 1;
-            for (int j = 0; j <= f; ++j) {
+            // Row by row of the subsets one lower fewer, then the free
+            // elements last, in order of j.
+            for (std::uint64_t bits = s; bits != 0; bits &= bits - 1) {
+                const std::uint64_t without = s ^ (bits & -bits);
+                const std::uint64_t* row = PreAt(without);
+                const int most = Free(without);
+                for (int j = 0; j <= most; ++j)
+                    AddWords(pre + static_cast<std::size_t>(j) * words_,
+                             row + static_cast<std::size_t>(j) * words_, words_);
+            }
+            for (int j = 1; j <= f; ++j) {
                 std::uint64_t* entry = pre + static_cast<std::size_t>(j) * words_;
-                if (j > 0) AddSmallMultiple(entry, entry - words_, f - j + 1, words_);
-                for (std::uint64_t bits = s; bits != 0; bits &= bits - 1) {
-                    const std::uint64_t without = s ^ (bits & -bits);
-                    if (j <= Free(without))
-                        AddWords(entry, PreAt(without) + static_cast<std::size_t>(j) * words_,
-                                 words_);
-                }
+                AddSmallMultiple(entry, entry - words_, f - j + 1, words_);
             }
             AfterWays ways(*this, pre, s);
             const int core = Core(s);
@@ -316,19 +325,18 @@ private:
             const int f = Free(s);
             std::uint64_t* q = q_of(t);
             const std::uint64_t* pre = PreAt(s);
+            for (std::uint64_t rest = t; rest != 0; rest &= rest - 1) {
+                const int i = std::countr_zero(rest);
+                const std::uint64_t* row = q_of(t ^ std::uint64_t{1} << i);
+                const int most = Free(s ^ std::uint64_t{1} << open_lowers[i]);
+                for (int j = 1; j <= most; ++j)
+                    AddWords(q + static_cast<std::size_t>(j) * words_,
+                             row + static_cast<std::size_t>(j) * words_, words_);
+            }
             for (int j = 1; j <= f; ++j) {
                 std::uint64_t* entry = q + static_cast<std::size_t>(j) * words_;
                 AddWords(entry, pre + static_cast<std::size_t>(j - 1) * words_, words_);
                 AddSmallMultiple(entry, entry - words_, f - j, words_);
-                for (std::uint64_t rest = t; rest != 0; rest &= rest - 1) {
-                    const int i = std::countr_zero(rest);
-                    const std::uint64_t without = s ^ std::uint64_t{1} << open_lowers[i];
-                    if (j <= Free(without))
-                        AddWords(entry,
-                                 q_of(t ^ std::uint64_t{1} << i) +
-                                     static_cast<std::size_t>(j) * words_,
-                                 words_);
-                }
             }
             AfterWays ways(*this, q, s);
             const int core = Core(s);
@@ -405,10 +413,10 @@ private:
     MemoryGauge& gauge_;
     std::size_t held_ = 0;
     int isolated_ = 0;
-    std::vector<int> frees_;                 // The elements not lowers.
-    std::vector<std::uint64_t> needs_;       // Each one's lowers, as a subset.
+    std::vector<int> frees_;                  // The elements not lowers.
+    std::vector<std::uint64_t> needs_;        // Each one's lowers, as a subset.
     std::vector<std::vector<int>> freed_by_;  // By lower: the free ones it is a lower of.
-    std::vector<std::uint64_t> pre_at_;  // Where each subset's Pre entries start.
+    std::vector<std::uint64_t> pre_at_;       // Where each subset's Pre entries start.
     std::vector<std::uint64_t> pre_;
 };
 
