@@ -1,5 +1,7 @@
 #include "engine/exact/extension_stats.h"
 
+#include <tbb/enumerable_thread_specific.h>
+
 #include <bit>
 #include <memory>
 #include <mutex>
@@ -15,36 +17,48 @@ namespace orderings::detail {
 
 namespace {
 
-// The figures of one set, by the rank of each element within the set.
+// The places of one set's elements, by the rank of each element within the
+// set, and its count.
 struct SetStats {
     int size = 0;
     int words = 1;
     std::vector<std::uint64_t> count;
     std::vector<std::uint64_t> places;  // [element][place]
-    std::vector<std::uint64_t> before;  // [element][element]
 
     SetStats(int set_size, int number_words)
         : size(set_size),
           words(number_words),
           count(number_words, 0),
-          places(static_cast<std::size_t>(set_size) * set_size * number_words, 0),
-          before(static_cast<std::size_t>(set_size) * set_size * number_words, 0) {}
+          places(static_cast<std::size_t>(set_size) * set_size * number_words, 0) {}
 
     std::uint64_t* Place(int element, int place) {
         return places.data() + (static_cast<std::size_t>(element) * size + place) * words;
     }
-    std::uint64_t* Before(int a, int b) {
-        return before.data() + (static_cast<std::size_t>(a) * size + b) * words;
-    }
     const std::uint64_t* Place(int element, int place) const {
         return places.data() + (static_cast<std::size_t>(element) * size + place) * words;
     }
-    const std::uint64_t* Before(int a, int b) const {
+};
+
+// The extensions that put one element before another, summed on one
+// thread, by element.
+struct PairSums {
+    PairSums(int order_size, int number_words)
+        : size(order_size),
+          words(number_words),
+          before(static_cast<std::size_t>(order_size) * order_size * number_words, 0) {}
+    std::uint64_t* At(int a, int b) {
         return before.data() + (static_cast<std::size_t>(a) * size + b) * words;
     }
-    std::size_t Bytes() const {
-        return (count.size() + places.size() + before.size()) * sizeof(std::uint64_t);
-    }
+    int size;
+    int words;
+    std::vector<std::uint64_t> before;
+};
+
+// The weight of a prime part: how many extensions of the whole each of
+// its own extensions stands for, summed over where it is met.
+struct PrimeWeight {
+    std::mutex lock;
+    WideNumber value{};
 };
 
 // Figures borrowed from a prime part's table, or made for the occasion.
@@ -82,32 +96,60 @@ public:
 
     ~StatsBuilder() { gauge_.Give(held_); }
 
-    // The figures of every prime part, smallest first. Takes their bytes
-    // from the memory limit up front.
+    // The places of every prime part, smallest first, and a weight for
+    // each. Takes their bytes from the memory limit up front.
     void FillPrimes() {
         std::size_t bytes = 0;
         for (int size = 4; size <= order_.Size(); ++size)
-            bytes += counts_.Table().States(size) * (2 * size * size + 1) * words_ *
-                     sizeof(std::uint64_t);
+            bytes += counts_.Table().States(size) *
+                     ((size * size + 1) * words_ * sizeof(std::uint64_t) + sizeof(PrimeWeight));
         gauge_.Take(bytes);
         held_ = bytes;
         for (int size = 4; size <= order_.Size(); ++size) {
-            std::vector<ElementSet> parts;
+            std::vector<ElementSet>& parts = layers_[size];
             CollectLayer(size, parts);
             std::vector<std::unique_ptr<SetStats>> figures(parts.size());
             ParallelFor(std::size_t{0}, parts.size(), [&](std::size_t i) {
                 PollTableWork();
                 figures[i] = std::make_unique<SetStats>(OfPrime(parts[i]));
             });
-            for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t i = 0; i < parts.size(); ++i) {
                 primes_.emplace(parts[i], std::move(figures[i]));
+                weights_.emplace(parts[i], std::make_unique<PrimeWeight>());
+            }
         }
     }
 
-    // The figures of any set whose prime parts are filled.
+    // The places of any set whose prime parts are filled.
     SetStats Of(const ElementSet& set) const {
         const StatsRef figures = OfSet(set, order_.Minimal(set));
         return *figures;
+    }
+
+    // How many extensions of the whole put each element before each other.
+    // A pair is decided where the split first parts it: a prime part's
+    // first element comes before the rest of it, a series cut's lower part
+    // before its upper part, and two components interleave. Each such place
+    // counts by its weight, pushed from the whole down to the prime parts,
+    // largest first.
+    PairSums Pairs() {
+        tbb::enumerable_thread_specific<PairSums> sums(order_.Size(), words_);
+        WideNumber one;
+        SetOne(one, words_);
+        Walk(order_.All(), order_.Minimal(order_.All()), one, sums.local());
+        for (int size = order_.Size(); size >= 4; --size) {
+            const std::vector<ElementSet>& parts = layers_[size];
+            ParallelFor(std::size_t{0}, parts.size(), [&](std::size_t i) {
+                PollTableWork();
+                WalkPrime(parts[i], sums.local());
+            });
+        }
+        PairSums total(order_.Size(), words_);
+        sums.combine_each([&](const PairSums& one_thread) {
+            for (std::size_t at = 0; at < total.before.size(); at += words_)
+                AddWords(total.before.data() + at, one_thread.before.data() + at, words_);
+        });
+        return total;
     }
 
 private:
@@ -136,17 +178,10 @@ private:
             // Ranks in the rest are ranks in the part, less one past x.
             for (int a_after = 0; a_after < size - 1; ++a_after) {
                 const int a_rank = a_after + (a_after >= x_rank ? 1 : 0);
-                AddWords(stats.Before(x_rank, a_rank), count, words_);
                 const std::uint64_t* places = after.Place(a_after, 0);
                 std::uint64_t* into = stats.Place(a_rank, 1);
                 for (int t = 0; t < size - 1; ++t)
                     AddWords(into + t * words_, places + t * words_, words_);
-                const std::uint64_t* pairs = after.Before(a_after, 0);
-                std::uint64_t* row = stats.Before(a_rank, 0);
-                for (int b_after = 0; b_after < size - 1; ++b_after) {
-                    const int b_rank = b_after + (b_after >= x_rank ? 1 : 0);
-                    AddWords(row + b_rank * words_, pairs + b_after * words_, words_);
-                }
             }
         });
         return stats;
@@ -189,7 +224,6 @@ private:
             const int low = RankIn(component, minimal.First());
             two.Place(low, 0)[0] = 1;
             two.Place(1 - low, 1)[0] = 1;
-            two.Before(low, 1 - low)[0] = 1;
             return StatsRef(std::move(two));
         }
         const ElementSet upper = split_.UpperPart(component, minimal);
@@ -218,20 +252,10 @@ private:
                 for (int t = 0; t < figures.size; ++t)
                     SetProduct(stats.Place(a_rank, t + offset), figures.Place(a_part, t),
                                other.count.data(), words_);
-                part.ForEach([&](int b) {
-                    SetProduct(stats.Before(a_rank, RankIn(whole, b)),
-                               figures.Before(a_part, RankIn(part, b)), other.count.data(), words_);
-                });
             });
         };
         copy(lower, low, high, 0);
         copy(upper, high, low, shift);
-        lower.ForEach([&](int a) {
-            upper.ForEach([&](int b) {
-                std::copy(stats.count.begin(), stats.count.end(),
-                          stats.Before(RankIn(whole, a), RankIn(whole, b)));
-            });
-        });
         return stats;
     }
 
@@ -247,8 +271,7 @@ private:
         WideNumber both;
         SetProduct(both.data(), one.count.data(), two.count.data(), words_);
         SetProduct(stats.count.data(), both.data(), ways, words_);
-        // Places spread, and pairs within a side scale by the other's count
-        // and the interleavings.
+        // Places spread over the interleavings, times the other's count.
         std::vector<std::uint64_t> spread_row(static_cast<std::size_t>(size) * words_);
         std::vector<std::uint64_t> kernel;
         std::vector<int> kernel_words;
@@ -265,8 +288,6 @@ private:
                     kernel_words[u * (others + 1) + d] = SignificantWords(entry, words_);
                 }
             }
-            WideNumber scale;
-            SetProduct(scale.data(), other.count.data(), ways, words_);
             part.ForEach([&](int x) {
                 const int x_rank = RankIn(whole, x);
                 const int x_part = RankIn(part, x);
@@ -283,15 +304,138 @@ private:
                 for (int t = 0; t < size; ++t)
                     SetProduct(stats.Place(x_rank, t), spread_row.data() + t * words_,
                                other.count.data(), words_);
-                part.ForEach([&](int y) {
-                    SetProduct(stats.Before(x_rank, RankIn(whole, y)),
-                               figures.Before(x_part, RankIn(part, y)), scale.data(), words_);
-                });
             });
         };
         spread(first, one, two, a, b);
         spread(second, two, one, b, a);
-        // S(u, v): the interleavings with the first's u-th before the second's v-th.
+        return stats;
+    }
+
+    // value *= the count of `set` (its prime parts in the table).
+    void TimesCount(WideNumber& value, const ElementSet& set) const {
+        WideNumber count;
+        counts_.CountOf(set, words_, count);
+        MultiplyBy(value, count.data(), SignificantWords(count.data(), words_), words_);
+    }
+
+    // Adds `value` to before(a, b) for every a in `lower`, b in `upper`.
+    static void AddAllPairs(PairSums& sums, const ElementSet& lower, const ElementSet& upper,
+                            const WideNumber& value, int words) {
+        lower.ForEach([&](int a) {
+            upper.ForEach([&](int b) { AddWords(sums.At(a, b), value.data(), words); });
+        });
+    }
+
+    // A prime part's first element before the rest of it, and the pairs the
+    // rest decides, all at the part's weight.
+    void WalkPrime(const ElementSet& part, PairSums& sums) {
+        PrimeWeight& held = *weights_.at(part);
+        const WideNumber weight = held.value;
+        if (IsZero(weight, words_)) return;
+        const ElementSet minimal = order_.Minimal(part);
+        minimal.ForEach([&](int x) {
+            ElementSet rest = part;
+            rest.Erase(x);
+            WideNumber first = weight;
+            TimesCount(first, rest);
+            AddAllPairs(sums, ElementSet::Single(x), rest, first, words_);
+            Walk(rest, split_.MinimalWithout(part, minimal, x), weight, sums);
+        });
+    }
+
+    // The pairs the split of `set` decides above its prime parts, each
+    // extension of `set` standing for `weight` of the whole; each prime
+    // part gets its share of the weight.
+    void Walk(const ElementSet& set, const ElementSet& minimal, const WideNumber& weight,
+              PairSums& sums) {
+        if (set.Size() <= 1) return;
+        ElementSet component = split_.ComponentOf(set, set.First());
+        if (component == set) {
+            WalkConnected(set, minimal, weight, sums);
+            return;
+        }
+        std::vector<ElementSet> parts;
+        std::vector<StatsRef> figures;
+        for (ElementSet rest = set; !rest.Empty();) {
+            component = split_.ComponentOf(rest, rest.First());
+            rest -= component;
+            parts.push_back(component);
+            figures.push_back(OfConnected(component, minimal & component));
+        }
+        const int r = static_cast<int>(parts.size());
+        // The interleavings of blocks of the given sizes.
+        const auto multinomial = [&](const std::vector<int>& sizes) {
+            WideNumber ways;
+            SetOne(ways, words_);
+            int placed = 0;
+            for (const int size : sizes) {
+                placed += size;
+                MultiplyBy(ways, binomials_.Value(placed, size), binomials_.Words(placed, size),
+                           words_);
+            }
+            return ways;
+        };
+        // weight times the others' counts, times the interleavings with
+        // components i and j (i may be j) as one block.
+        const auto share = [&](int i, int j) {
+            std::vector<int> sizes;
+            WideNumber value = weight;
+            for (int k = 0; k < r; ++k) {
+                if (k == i || k == j) continue;
+                sizes.push_back(parts[k].Size());
+                const std::uint64_t* count = figures[k]->count.data();
+                MultiplyBy(value, count, SignificantWords(count, words_), words_);
+            }
+            sizes.push_back(i == j ? parts[i].Size() : parts[i].Size() + parts[j].Size());
+            const WideNumber ways = multinomial(sizes);
+            MultiplyBy(value, ways.data(), SignificantWords(ways.data(), words_), words_);
+            return value;
+        };
+        for (int k = 0; k < r; ++k) WalkConnected(parts[k], minimal & parts[k], share(k, k), sums);
+        for (int i = 0; i < r; ++i)
+            for (int j = i + 1; j < r; ++j)
+                Cross(parts[i], *figures[i], parts[j], *figures[j], share(i, j), sums);
+    }
+
+    void WalkConnected(const ElementSet& component, const ElementSet& minimal,
+                       const WideNumber& weight, PairSums& sums) {
+        const int size = component.Size();
+        if (size <= 1) return;
+        if (size == 2) {
+            const int low = minimal.First();
+            ElementSet high = component;
+            high.Erase(low);
+            AddAllPairs(sums, ElementSet::Single(low), high, weight, words_);
+            return;
+        }
+        const ElementSet upper = split_.UpperPart(component, minimal);
+        if (upper.Empty()) {
+            PrimeWeight& held = *weights_.at(component);
+            std::lock_guard<std::mutex> lock(held.lock);
+            AddTo(held.value, weight.data(), words_);
+            return;
+        }
+        const ElementSet lower = component - upper;
+        WideNumber below = weight;  // Weight for the lower part: times the upper's count.
+        TimesCount(below, upper);
+        WideNumber above = weight;
+        TimesCount(above, lower);
+        WideNumber all = below;
+        TimesCount(all, lower);
+        AddAllPairs(sums, lower, upper, all, words_);
+        Walk(lower, minimal, below, sums);
+        Walk(upper, order_.Minimal(upper), above, sums);
+    }
+
+    // Two unrelated sets interleaved, each of the C(a + b, a) ways and each
+    // pair of their extensions standing for `weight`: the first's u-th
+    // element comes before the second's v-th in S(u, v) = sum over k <= v of
+    // C(u + k, k) C(a - 1 - u + b - k, b - k) interleavings (k being how
+    // many of the second come before it).
+    void Cross(const ElementSet& first, const SetStats& one, const ElementSet& second,
+               const SetStats& two, const WideNumber& weight, PairSums& sums) const {
+        const int a = one.size;
+        const int b = two.size;
         std::vector<std::uint64_t> before_ways(static_cast<std::size_t>(a) * b * words_, 0);
         std::vector<int> before_words(static_cast<std::size_t>(a) * b, 1);
         for (int u = 0; u < a; ++u) {
@@ -304,10 +448,13 @@ private:
                 before_words[u * b + v] = SignificantWords(entry, words_);
             }
         }
-        // through[x][v] = sum over u of places(x, u) S(u, v).
+        WideNumber all;
+        SetProduct(all.data(), one.count.data(), two.count.data(), words_);
+        MultiplyBy(all, binomials_.Value(a + b, a), binomials_.Words(a + b, a), words_);
+        const int weight_words = SignificantWords(weight.data(), words_);
+        // through[v] = sum over u of places(x, u) S(u, v).
         std::vector<std::uint64_t> through(static_cast<std::size_t>(b) * words_);
         first.ForEach([&](int x) {
-            const int x_rank = RankIn(whole, x);
             const int x_part = RankIn(first, x);
             std::fill(through.begin(), through.end(), 0);
             for (int u = 0; u < a; ++u) {
@@ -320,18 +467,20 @@ private:
                         before_words[u * b + v], words_);
             }
             second.ForEach([&](int y) {
-                const int y_rank = RankIn(whole, y);
                 const int y_part = RankIn(second, y);
-                std::uint64_t* forward = stats.Before(x_rank, y_rank);
+                WideNumber forward;
+                SetZero(forward, words_);
                 for (int v = 0; v < b; ++v)
-                    AddProduct(forward, through.data() + v * words_, two.Place(y_part, v), words_);
+                    AddProduct(forward.data(), through.data() + v * words_, two.Place(y_part, v),
+                               words_);
                 // Every interleaving puts one of the two first.
-                std::uint64_t* backward = stats.Before(y_rank, x_rank);
-                std::copy(stats.count.begin(), stats.count.end(), backward);
-                SubtractWords(backward, forward, words_);
+                WideNumber backward = all;
+                SubtractWords(backward.data(), forward.data(), words_);
+                AddProductShort(sums.At(x, y), forward.data(), weight.data(), weight_words, words_);
+                AddProductShort(sums.At(y, x), backward.data(), weight.data(), weight_words,
+                                words_);
             });
         });
-        return stats;
     }
 
     const UpSetCounts& counts_;
@@ -342,6 +491,9 @@ private:
     MemoryGauge& gauge_;
     std::size_t held_ = 0;
     std::unordered_map<ElementSet, std::unique_ptr<SetStats>, ElementSetHash> primes_;
+    std::unordered_map<ElementSet, std::unique_ptr<PrimeWeight>, ElementSetHash> weights_;
+    // The prime parts by size.
+    std::vector<ElementSet> layers_[kMostElements + 1];
 };
 
 }  // namespace
@@ -350,13 +502,14 @@ ExtensionStats StatsOf(const UpSetCounts& counts, MemoryGauge& gauge) {
     StatsBuilder builder(counts, gauge);
     builder.FillPrimes();
     const SetStats whole = builder.Of(counts.Order().All());
+    PairSums pairs = builder.Pairs();
     const int n = counts.Order().Size();
     ExtensionStats stats;
     stats.places.assign(n, std::vector<mpz_class>(n));
     stats.before.assign(n, std::vector<mpz_class>(n));
     for (int i = 0; i < n; ++i) {
         for (int k = 0; k < n; ++k) stats.places[i][k] = ToMpz(whole.Place(i, k), whole.words);
-        for (int j = 0; j < n; ++j) stats.before[i][j] = ToMpz(whole.Before(i, j), whole.words);
+        for (int j = 0; j < n; ++j) stats.before[i][j] = ToMpz(pairs.At(i, j), pairs.words);
     }
     return stats;
 }
