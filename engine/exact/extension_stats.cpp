@@ -246,12 +246,13 @@ private:
         const int shift = low.size;
         const auto copy = [&](const ElementSet& part, const SetStats& figures,
                               const SetStats& other, int offset) {
+            const int other_words = SignificantWords(other.count.data(), words_);
             part.ForEach([&](int a) {
                 const int a_rank = RankIn(whole, a);
                 const int a_part = RankIn(part, a);
                 for (int t = 0; t < figures.size; ++t)
-                    SetProduct(stats.Place(a_rank, t + offset), figures.Place(a_part, t),
-                               other.count.data(), words_);
+                    AddProductShort(stats.Place(a_rank, t + offset), figures.Place(a_part, t),
+                                    other.count.data(), other_words, words_);
             });
         };
         copy(lower, low, high, 0);
@@ -277,6 +278,8 @@ private:
         std::vector<int> kernel_words;
         const auto spread = [&](const ElementSet& part, const SetStats& figures,
                                 const SetStats& other, int own, int others) {
+            // The other's count is often one word, or one.
+            const int other_words = SignificantWords(other.count.data(), words_);
             // kernel[u][d]: C(u + d, u) C(size - 1 - u - d, own - 1 - u), place u to u + d.
             kernel.assign(static_cast<std::size_t>(own) * (others + 1) * words_, 0);
             kernel_words.assign(static_cast<std::size_t>(own) * (others + 1), 1);
@@ -302,8 +305,8 @@ private:
                     }
                 }
                 for (int t = 0; t < size; ++t)
-                    SetProduct(stats.Place(x_rank, t), spread_row.data() + t * words_,
-                               other.count.data(), words_);
+                    AddProductShort(stats.Place(x_rank, t), spread_row.data() + t * words_,
+                                    other.count.data(), other_words, words_);
             });
         };
         spread(first, one, two, a, b);
