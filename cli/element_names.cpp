@@ -40,6 +40,11 @@ Decoded DecodeAt(std::string_view text, std::size_t k) {
 }  // namespace
 
 std::optional<std::size_t> BadNameByte(std::string_view name, std::string_view& why) {
+    // A quoted DOT identifier may be empty; a name never is.
+    if (name.empty()) {
+        why = "a name is empty";
+        return 0;
+    }
     for (std::size_t k = 0; k < name.size();) {
         const Decoded decoded = DecodeAt(name, k);
         if (decoded.length == 0) {

@@ -1,6 +1,6 @@
 // What an element's name may be in the named formats: one word that stays
-// one word in the output, a run of bytes of valid UTF-8 without blanks or
-// control characters.
+// one word in the output, a nonempty run of bytes of valid UTF-8 without
+// blanks or control characters.
 #pragma once
 
 #include <cstddef>

@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorRow{"MatrixCycle", "matrix", "0 1\n1 0\n", "4: cycle: 0 -> 1 -> 0"},
         ErrorRow{"DotNameWithABlank", "dot", "digraph { \"x y\" }\n",
                  "2: a name holds a blank: 'x y'"},
+        ErrorRow{"DotEmptyName", "dot", "digraph { r \"\" }\n", "2: a name is empty: ''"},
         ErrorRow{"DotUndirected", "dot", "graph { a -- b }\n",
                  "2: the graph is not directed: a partial order is a digraph"},
         ErrorRow{"DotCycle", "dot", "digraph { a -> b -> a }\n", "2: cycle: a -> b -> a"},
