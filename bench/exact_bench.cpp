@@ -3,10 +3,11 @@
 // /usr/bin/time -v with a time cap, and prints per kind and size how many
 // instances each method answered within the cap, the slowest answer and
 // the largest memory peak. Methods: the yardstick (component recursion
-// over down-sets, one core), the exact stage on one core, on all cores.
+// over down-sets, one core), the exact stage on one core, on all cores,
+// and its count with the statistics (--stats) on all cores.
 // Counts are compared wherever two methods answer.
 //   exact_bench [--exact-count PATH] [--cap SECONDS] [--kinds k1,k2]
-//               [--sizes 32,40] [--methods yardstick,exact1,exact]
+//               [--sizes 32,40] [--methods yardstick,exact1,exact,stats]
 // Once a method answers no instance of a kind at some size, it is not run
 // on larger sizes of that kind (shown as skipped).
 #include <algorithm>
@@ -42,11 +43,11 @@ std::vector<std::string> SplitList(const std::string& list) {
 
 Run RunOne(const std::string& tool, const std::string& method, const std::string& kind, int size,
            int index, double cap) {
-    const std::string engine = method == "yardstick" ? "yardstick" : "exact";
+    const std::string engine = method == "exact1" ? "exact" : method;
     std::ostringstream command;
     command << "timeout -s KILL " << cap + 1 << " /usr/bin/time -v " << tool << ' ' << engine << ' '
-            << kind << ' ' << size << ' ' << index << (method == "exact" ? "" : " --threads 1")
-            << " 2>&1";
+            << kind << ' ' << size << ' ' << index
+            << (method == "exact" || method == "stats" ? "" : " --threads 1") << " 2>&1";
     FILE* pipe = popen(command.str().c_str(), "r");
     Run run;
     if (pipe == nullptr) return run;
@@ -90,10 +91,10 @@ int main(int argc, char** argv) {
             for (const std::string& s : SplitList(value)) sizes.push_back(std::atoi(s.c_str()));
         }
     }
-    std::cout
-        << "method: yardstick = down-set recursion with components (1 core); exact1 = "
-           "the exact stage on 1 core; exact = on all cores. Cells: answered/instances within "
-        << cap << " s, slowest answer s, largest peak MiB.\n";
+    std::cout << "method: yardstick = down-set recursion with components (1 core); exact1 = "
+                 "the exact stage on 1 core; exact = on all cores; stats = count and statistics "
+                 "on all cores. Cells: answered/instances within "
+              << cap << " s, slowest answer s, largest peak MiB.\n";
     std::cout << std::left << std::setw(7) << "kind" << std::setw(6) << "size";
     for (const std::string& method : methods) std::cout << std::setw(26) << method;
     std::cout << "agree\n";

@@ -1,10 +1,12 @@
 // Counts the linear extensions of one seeded benchmark instance and prints
 // the count and the seconds the count took:
 //   exact_count METHOD KIND SIZE INDEX [--threads T]
-// METHOD: exact (the exact stage's tables, 16 GiB at most) or yardstick
-// (the component recursion over down-sets, one thread); edges prints the
-// instance instead, as the tool's --format edges reads it (elements e0,
-// e1, ..., each alone on a line first, so that none without arcs is lost).
+// METHOD: exact (the exact stage's tables, 16 GiB at most), stats (the
+// same, then every element's places and every pair, timed together) or
+// yardstick (the component recursion over down-sets, one thread); edges
+// prints the instance instead, as the tool's --format edges reads it
+// (elements e0, e1, ..., each alone on a line first, so that none without
+// arcs is lost).
 #include <tbb/global_control.h>
 
 #include <chrono>
@@ -48,6 +50,18 @@ int main(int argc, char** argv) {
             const detail::ExtensionTables tables(size, pairs,
                                                  detail::TableOptions{std::size_t{16} << 30});
             count = tables.Count();
+        } else if (method == "stats") {
+            const detail::ExtensionTables tables(size, pairs,
+                                                 detail::TableOptions{std::size_t{16} << 30});
+            count = tables.Count();
+            // Every element stands somewhere in every extension.
+            const detail::ExtensionStats stats = tables.Stats();
+            mpz_class placed = 0;
+            for (const mpz_class& ways : stats.places[0]) placed += ways;
+            if (placed != count) {
+                std::cout << "not counted: the places of e0 sum to " << placed.get_str() << '\n';
+                return 1;
+            }
         } else {
             std::cerr << "unknown method " << method << '\n';
             return 2;
