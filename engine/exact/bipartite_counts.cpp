@@ -4,16 +4,10 @@
 
 #include "engine/base/parallel.h"
 #include "engine/exact/falling_factorials.h"
+#include "engine/exact/subset_blocks.h"
 #include "engine/exact/table_work.h"
 
 namespace orderings::detail {
-
-namespace {
-
-// Blocks of 2^kLowBits subsets share their high bits.
-constexpr int kLowBits = 12;
-
-}  // namespace
 
 std::vector<int> BipartiteCounts::LowersOf(const OrderSets& order) {
     std::vector<int> lowers;
@@ -56,40 +50,32 @@ BipartiteCounts::BipartiteCounts(const OrderSets& order, MemoryGauge& gauge)
         throw;
     }
     const FallingFactorials& falling = FallingFactorials::Get();
-    const int low_bits = std::min(m, kLowBits);
-    const int high_bits = m - low_bits;
-    const std::uint64_t block = std::uint64_t{1} << low_bits;
     const std::uint64_t full = subsets - 1;
-    const auto fill_block = [&](std::uint64_t high) {
-        for (std::uint64_t low = block; low-- > 0;) {
-            if ((low & 255) == 0) PollTableWork();
-            const std::uint64_t s = high << low_bits | low;
-            std::uint64_t* entry = table_.get() + s * words_;
-            if (s == full) {
-                SetOneWords(entry, words_);
-                continue;
-            }
-            for (int i = 0; i < words_; ++i) entry[i] = 0;
-            const int core = (m - std::popcount(s)) + (uppers_ - settled_[s]);
-            WideNumber term;
-            for (std::uint64_t open = full & ~s; open != 0; open &= open - 1) {
-                const std::uint64_t next = s | (open & -open);
-                const int freed = settled_[next] - settled_[s];
-                const std::uint64_t* from = table_.get() + next * words_;
-                if (freed == 0) {
-                    AddWords(entry, from, words_);
-                } else {
-                    for (int i = 0; i < words_; ++i) term[i] = from[i];
-                    MultiplyBy(term, falling.Value(core - 1, freed), falling.Words(core - 1, freed),
-                               words_);
-                    AddWords(entry, term.data(), words_);
-                }
+    // Each subset after those one lower larger.
+    const auto fill = [&](std::uint64_t s) {
+        if ((s & 255) == 0) PollTableWork();
+        std::uint64_t* entry = table_.get() + s * words_;
+        if (s == full) {
+            SetOneWords(entry, words_);
+            return;
+        }
+        for (int i = 0; i < words_; ++i) entry[i] = 0;
+        const int core = Core(s);
+        WideNumber term;
+        for (std::uint64_t open = full & ~s; open != 0; open &= open - 1) {
+            const std::uint64_t next = s | (open & -open);
+            const int freed = settled_[next] - settled_[s];
+            const std::uint64_t* from = table_.get() + next * words_;
+            if (freed == 0) {
+                AddWords(entry, from, words_);
+            } else {
+                for (int i = 0; i < words_; ++i) term[i] = from[i];
+                MultiplyBy(term, falling.Value(core - 1, freed), falling.Words(core - 1, freed),
+                           words_);
+                AddWords(entry, term.data(), words_);
             }
         }
     };
-    std::vector<std::vector<std::uint64_t>> layers(high_bits + 1);
-    for (std::uint64_t high = 0; high < (std::uint64_t{1} << high_bits); ++high)
-        layers[std::popcount(high)].push_back(high);
     try {
         // settled(S) = how many uppers have all their lowers in S: the sum over
         // subsets T of S of the uppers whose lowers are exactly T.
@@ -100,10 +86,7 @@ BipartiteCounts::BipartiteCounts(const OrderSets& order, MemoryGauge& gauge)
                 if (s & b) settled_[s] = static_cast<std::uint8_t>(settled_[s] + settled_[s ^ b]);
             });
         }
-        for (int layer = high_bits; layer >= 0; --layer) {
-            const std::vector<std::uint64_t>& highs = layers[layer];
-            ParallelFor(std::size_t{0}, highs.size(), [&](std::size_t i) { fill_block(highs[i]); });
-        }
+        ForEachSubsetInBlocks(m, false, fill);
     } catch (...) {
         gauge_.Give(bytes_);
         throw;
@@ -117,8 +100,7 @@ mpz_class BipartiteCounts::CountOfUpSet(const ElementSet& up_set) const {
     up_set.ForEach([&](int x) {
         if (index_of_[x] >= 0) placed &= ~(std::uint64_t{1} << index_of_[x]);
     });
-    const int core =
-        (static_cast<int>(lowers_.size()) - std::popcount(placed)) + (uppers_ - settled_[placed]);
+    const int core = Core(placed);
     const int size = up_set.Size();
     mpz_class count = ToMpz(Entry(placed), words_);
     // The free elements interleave with the core: size! / core!.

@@ -14,6 +14,7 @@
 // threads, the low bits within a block in one thread.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,8 +53,11 @@ public:
     int Words() const { return words_; }
     // How many uppers have all their lowers in S.
     int Settled(std::uint64_t subset) const { return settled_[subset]; }
-    // How many elements lie above some lower.
-    int Uppers() const { return uppers_; }
+    // |core(S)|: the lowers not in S and the uppers with a lower not in S.
+    int Core(std::uint64_t subset) const {
+        return (static_cast<int>(lowers_.size()) - std::popcount(subset)) +
+               (uppers_ - settled_[subset]);
+    }
 
 private:
     const OrderSets& order_;

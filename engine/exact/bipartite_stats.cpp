@@ -9,14 +9,12 @@
 
 #include "engine/base/parallel.h"
 #include "engine/exact/falling_factorials.h"
+#include "engine/exact/subset_blocks.h"
 #include "engine/exact/table_work.h"
 
 namespace orderings::detail {
 
 namespace {
-
-// Blocks of 2^kLowBits subsets share their high bits.
-constexpr int kLowBits = 12;
 
 // value += small * other.
 inline void AddSmallMultiple(std::uint64_t* value, const std::uint64_t* other, std::uint64_t small,
@@ -113,7 +111,7 @@ public:
         // Small cubes one to a thread, large ones each on all threads.
         std::vector<int> small;
         for (int k = 0; k < frees; ++k) {
-            if (m_ - std::popcount(needs_[k]) > kLowBits) {
+            if (m_ - std::popcount(needs_[k]) > kSubsetBlockBits) {
                 FillFreeFirst(k, sums, true);
             } else {
                 small.push_back(k);
@@ -128,32 +126,17 @@ public:
 
 private:
     // body(t) for every t in [0, 2^bits), each after every t less one of its
-    // bits: in increasing order on this thread, or on all threads the low
-    // bits of a block in increasing order and the blocks a layer (by how many
-    // high bits they hold) at a time.
+    // bits: in increasing order on this thread, or on all threads.
     template <class Body>
     static void ForEachSubsetUpward(int bits, bool parallel, const Body& body) {
         if (!parallel) {
             for (std::uint64_t t = 0; t < (std::uint64_t{1} << bits); ++t) body(t);
             return;
         }
-        const int low_bits = std::min(bits, kLowBits);
-        const int high_bits = bits - low_bits;
-        const std::uint64_t block = std::uint64_t{1} << low_bits;
-        std::vector<std::vector<std::uint64_t>> layers(high_bits + 1);
-        for (std::uint64_t high = 0; high < (std::uint64_t{1} << high_bits); ++high)
-            layers[std::popcount(high)].push_back(high);
-        for (const std::vector<std::uint64_t>& highs : layers) {
-            ParallelFor(std::size_t{0}, highs.size(), [&](std::size_t i) {
-                for (std::uint64_t low = 0; low < block; ++low) body(highs[i] << low_bits | low);
-            });
-        }
+        ForEachSubsetInBlocks(bits, true, body);
     }
 
     int Free(std::uint64_t s) const { return counts_.Settled(s) + isolated_; }
-    int Core(std::uint64_t s) const {
-        return (m_ - std::popcount(s)) + (counts_.Uppers() - counts_.Settled(s));
-    }
     std::uint64_t* PreAt(std::uint64_t s) { return pre_.data() + pre_at_[s] * words_; }
 
     // The ways after each prefix of the lowers s that a lower leaving a core
@@ -175,29 +158,21 @@ private:
         const std::uint64_t* Terms(int c) {
             Buffer& buffer = Buffers();
             const int words = builder_.words_;
-            const std::size_t row = static_cast<std::size_t>(free_ + 1) * words;
-            for (std::size_t i = 0; i < buffer.cores.size(); ++i)
-                if (buffer.cores[i] == c) return buffer.terms.data() + i * row;
-            buffer.cores.push_back(c);
-            if (buffer.terms.size() < buffer.cores.size() * row)
-                buffer.terms.resize(buffer.cores.size() * row);
-            std::uint64_t* into = buffer.terms.data() + (buffer.cores.size() - 1) * row;
-            std::fill(into, into + row, 0);
-            for (int j = 0; j <= free_; ++j) Add(j, c, into + static_cast<std::size_t>(j) * words);
-            return into;
+            bool made = false;
+            std::uint64_t* terms = Row(buffer.cores, buffer.terms,
+                                       static_cast<std::size_t>(free_ + 1) * words, c, made);
+            if (made)
+                for (int j = 0; j <= free_; ++j)
+                    Add(j, c, terms + static_cast<std::size_t>(j) * words);
+            return terms;
         }
         // Their sum, for a core of c.
         const std::uint64_t* Sum(int c) {
             Buffer& buffer = Buffers();
-            const int words = builder_.words_;
-            for (std::size_t i = 0; i < buffer.sum_cores.size(); ++i)
-                if (buffer.sum_cores[i] == c) return buffer.sums.data() + i * words;
-            buffer.sum_cores.push_back(c);
-            if (buffer.sums.size() < buffer.sum_cores.size() * words)
-                buffer.sums.resize(buffer.sum_cores.size() * words);
-            std::uint64_t* sum = buffer.sums.data() + (buffer.sum_cores.size() - 1) * words;
-            std::fill(sum, sum + words, 0);
-            for (int j = 0; j <= free_; ++j) Add(j, c, sum);
+            bool made = false;
+            std::uint64_t* sum = Row(buffer.sum_cores, buffer.sums, builder_.words_, c, made);
+            if (made)
+                for (int j = 0; j <= free_; ++j) Add(j, c, sum);
             return sum;
         }
         int Placed() const { return placed_; }
@@ -212,6 +187,18 @@ private:
         static Buffer& Buffers() {
             thread_local Buffer buffer;
             return buffer;
+        }
+        // The row of `width` words kept for core c, made (zero) when new.
+        static std::uint64_t* Row(std::vector<int>& cores, std::vector<std::uint64_t>& rows,
+                                  std::size_t width, int c, bool& made) {
+            for (std::size_t i = 0; i < cores.size(); ++i)
+                if (cores[i] == c) return rows.data() + i * width;
+            cores.push_back(c);
+            if (rows.size() < cores.size() * width) rows.resize(cores.size() * width);
+            std::uint64_t* row = rows.data() + (cores.size() - 1) * width;
+            std::fill(row, row + width, 0);
+            made = true;
+            return row;
         }
         // into += term j for a core of c.
         void Add(int j, int c, std::uint64_t* into) const {
@@ -259,7 +246,7 @@ private:
                 AddSmallMultiple(entry, entry - words_, f - j + 1, words_);
             }
             AfterWays ways(*this, pre, s);
-            const int core = Core(s);
+            const int core = counts_.Core(s);
             const int settled = counts_.Settled(s);
             WideNumber through;
             WideNumber term;
@@ -339,7 +326,7 @@ private:
                 AddSmallMultiple(entry, entry - words_, f - j, words_);
             }
             AfterWays ways(*this, q, s);
-            const int core = Core(s);
+            const int core = counts_.Core(s);
             const int settled = counts_.Settled(s);
             WideNumber through;
             for (int i = 0; i < bits; ++i) {
@@ -358,7 +345,7 @@ private:
     }
 
     ExtensionStats Assemble(Sums& total) const {
-        const int c = Core(0);
+        const int c = counts_.Core(0);
         const mpz_class count = ToMpz(counts_.Entry(0), counts_.Words()) *
                                 ToMpz(falling_.Value(n_, n_ - c), falling_.Words(n_, n_ - c));
         ExtensionStats stats;
