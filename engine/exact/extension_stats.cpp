@@ -54,11 +54,14 @@ struct PairSums {
     std::vector<std::uint64_t> before;
 };
 
-// The weight of a prime part: how many extensions of the whole each of
-// its own extensions stands for, summed over where it is met.
-struct PrimeWeight {
-    std::mutex lock;
-    WideNumber value{};
+// What a prime part keeps: its places, and its weight, how many
+// extensions of the whole each of its own extensions stands for, summed
+// over where it is met.
+struct PrimeFigures {
+    explicit PrimeFigures(SetStats&& own) : places(std::move(own)) {}
+    SetStats places;
+    std::mutex lock;  // Guards the weight while it is pushed.
+    WideNumber weight{};
 };
 
 // Figures borrowed from a prime part's table, or made for the occasion.
@@ -101,22 +104,21 @@ public:
     void FillPrimes() {
         std::size_t bytes = 0;
         for (int size = 4; size <= order_.Size(); ++size)
-            bytes += counts_.Table().States(size) *
-                     ((size * size + 1) * words_ * sizeof(std::uint64_t) + sizeof(PrimeWeight));
+            bytes +=
+                counts_.Table().States(size) * ((size * size + 1) * words_ * sizeof(std::uint64_t) +
+                                                (sizeof(PrimeFigures) - sizeof(SetStats)));
         gauge_.Take(bytes);
         held_ = bytes;
         for (int size = 4; size <= order_.Size(); ++size) {
             std::vector<ElementSet>& parts = layers_[size];
             CollectLayer(size, parts);
-            std::vector<std::unique_ptr<SetStats>> figures(parts.size());
+            std::vector<std::unique_ptr<PrimeFigures>> figures(parts.size());
             ParallelFor(std::size_t{0}, parts.size(), [&](std::size_t i) {
                 PollTableWork();
-                figures[i] = std::make_unique<SetStats>(OfPrime(parts[i]));
+                figures[i] = std::make_unique<PrimeFigures>(OfPrime(parts[i]));
             });
-            for (std::size_t i = 0; i < parts.size(); ++i) {
+            for (std::size_t i = 0; i < parts.size(); ++i)
                 primes_.emplace(parts[i], std::move(figures[i]));
-                weights_.emplace(parts[i], std::make_unique<PrimeWeight>());
-            }
         }
     }
 
@@ -230,7 +232,7 @@ private:
         if (upper.Empty()) {
             const auto found = primes_.find(component);
             if (found == primes_.end()) throw std::logic_error("prime part without figures");
-            return StatsRef(*found->second);
+            return StatsRef(found->second->places);
         }
         const ElementSet lower = component - upper;
         const StatsRef low = OfSet(lower, minimal);
@@ -332,8 +334,7 @@ private:
     // A prime part's first element before the rest of it, and the pairs the
     // rest decides, all at the part's weight.
     void WalkPrime(const ElementSet& part, PairSums& sums) {
-        PrimeWeight& held = *weights_.at(part);
-        const WideNumber weight = held.value;
+        const WideNumber weight = primes_.at(part)->weight;
         if (IsZero(weight, words_)) return;
         const ElementSet minimal = order_.Minimal(part);
         minimal.ForEach([&](int x) {
@@ -413,9 +414,9 @@ private:
         }
         const ElementSet upper = split_.UpperPart(component, minimal);
         if (upper.Empty()) {
-            PrimeWeight& held = *weights_.at(component);
+            PrimeFigures& held = *primes_.at(component);
             std::lock_guard<std::mutex> lock(held.lock);
-            AddTo(held.value, weight.data(), words_);
+            AddTo(held.weight, weight.data(), words_);
             return;
         }
         const ElementSet lower = component - upper;
@@ -493,8 +494,7 @@ private:
     int words_;
     MemoryGauge& gauge_;
     std::size_t held_ = 0;
-    std::unordered_map<ElementSet, std::unique_ptr<SetStats>, ElementSetHash> primes_;
-    std::unordered_map<ElementSet, std::unique_ptr<PrimeWeight>, ElementSetHash> weights_;
+    std::unordered_map<ElementSet, std::unique_ptr<PrimeFigures>, ElementSetHash> primes_;
     // The prime parts by size.
     std::vector<ElementSet> layers_[kMostElements + 1];
 };
