@@ -46,21 +46,20 @@ int main(int argc, char** argv) {
         mpz_class count;
         if (method == "yardstick") {
             count = CountByComponentRecursion(order);
-        } else if (method == "exact") {
+        } else if (method == "exact" || method == "stats") {
             const detail::ExtensionTables tables(size, pairs,
                                                  detail::TableOptions{std::size_t{16} << 30});
             count = tables.Count();
-        } else if (method == "stats") {
-            const detail::ExtensionTables tables(size, pairs,
-                                                 detail::TableOptions{std::size_t{16} << 30});
-            count = tables.Count();
-            // Every element stands somewhere in every extension.
-            const detail::ExtensionStats stats = tables.Stats();
-            mpz_class placed = 0;
-            for (const mpz_class& ways : stats.places[0]) placed += ways;
-            if (placed != count) {
-                std::cout << "not counted: the places of e0 sum to " << placed.get_str() << '\n';
-                return 1;
+            if (method == "stats") {
+                // Every element stands somewhere in every extension.
+                const detail::ExtensionStats stats = tables.Stats();
+                mpz_class placed = 0;
+                for (const mpz_class& ways : stats.places[0]) placed += ways;
+                if (placed != count) {
+                    std::cout << "not counted: the places of e0 sum to " << placed.get_str()
+                              << '\n';
+                    return 1;
+                }
             }
         } else {
             std::cerr << "unknown method " << method << '\n';
