@@ -61,7 +61,6 @@ BipartiteCounts::BipartiteCounts(const OrderSets& order, MemoryGauge& gauge)
         }
         for (int i = 0; i < words_; ++i) entry[i] = 0;
         const int core = Core(s);
-        WideNumber term;
         for (std::uint64_t open = full & ~s; open != 0; open &= open - 1) {
             const std::uint64_t next = s | (open & -open);
             const int freed = settled_[next] - settled_[s];
@@ -69,10 +68,8 @@ BipartiteCounts::BipartiteCounts(const OrderSets& order, MemoryGauge& gauge)
             if (freed == 0) {
                 AddWords(entry, from, words_);
             } else {
-                for (int i = 0; i < words_; ++i) term[i] = from[i];
-                MultiplyBy(term, falling.Value(core - 1, freed), falling.Words(core - 1, freed),
-                           words_);
-                AddWords(entry, term.data(), words_);
+                AddProductShort(entry, from, falling.Value(core - 1, freed),
+                                falling.Words(core - 1, freed), words_);
             }
         }
     };
