@@ -113,19 +113,7 @@ int main(int argc, char** argv) {
         } else if (kind == "minima") {
             // Many minimal letters of few twins, so that the sets a prefix
             // can leave are many and hang together.
-            const auto maximal = static_cast<std::size_t>(maker.Pick(3, 10));
-            std::string pairs;
-            for (std::size_t low = maximal; low < variables.size(); ++low) {
-                std::string above = variables.substr(0, maximal);
-                std::shuffle(above.begin(), above.end(), maker.Engine());
-                above.resize(static_cast<std::size_t>(maker.Pick(1, 3)));
-                for (const char high : above) {
-                    if (!pairs.empty()) pairs += ' ';
-                    pairs += variables[low];
-                    pairs += high;
-                }
-            }
-            Print(variables, pairs);
+            Print(variables, maker.FewAboveMany(variables));
         } else {
             std::fprintf(stderr, "%s: unknown kind '%s'\n", argv[0], kind.c_str());
             return 2;

@@ -292,8 +292,9 @@ std::optional<SpecificationEnd> ModeAction::Draw(Answers& answers, LineSink& out
         if (perfect) return PerfectDraws(output);
         Logged(kDrawnExactly);
     }
-    // No ordering, a cycle: nothing drawn, and no block taken.
-    if (answers.Count() == 0) return std::nullopt;
+    // No ordering, a cycle: nothing drawn, and no block taken. Not by the
+    // count, which may be worked out apart from what the draws read.
+    if (!answers.HasOrderings()) return std::nullopt;
     // The number made only when a progress line asks for it.
     const ProgressScope scope(progress_, LineBytes(answers, output), [draws = options_.draws] {
         return mpz_class(static_cast<unsigned long>(draws));

@@ -52,6 +52,8 @@ struct LinearExtensions::Made {
     detail::ArcLists arcs;
     std::atomic<bool> exactChecked{false};
     std::unique_ptr<detail::ExactExtensions> exact;
+    std::atomic<bool> countMade{false};
+    mpz_class count;  // asked for before the space was made
 };
 
 LinearExtensions::LinearExtensions(PartialOrder order, ExtensionOptions options)
@@ -118,7 +120,13 @@ mpz_class LinearExtensions::Count(const CancelCheck& cancel) const {
             AnswerBuffers buffers;
             return PosetAnswers(order_, buffers, false, options_).Count();
         });
-    return Space(cancel).Count();
+    if (made_->spaceMade.load(std::memory_order_acquire)) return made_->space->Count();
+    // A count alone may be counted from either end; the space keeps to the
+    // written order.
+    Once(made_->making, made_->countMade, [&] {
+        made_->count = Cancellable(cancel, [&] { return CountOrderings(*order_.Coded()); });
+    });
+    return made_->count;
 }
 
 std::vector<std::size_t> LinearExtensions::At(const mpz_class& index,

@@ -78,7 +78,11 @@ mpz_class RelationAnswers::Count() {
     if (Few())
         return static_cast<unsigned long>(
             ListedFew(relation_, held_, steps_, searchedSteps_).count);
-    return TheSpace().Count();
+    if (space_) return space_->Count();
+    // A count alone may be counted from either end; a space keeps to the
+    // written order.
+    if (!count_) count_ = CountOrderings(relation_);
+    return *count_;
 }
 
 std::optional<mpz_class> RelationAnswers::CountWithinBound() {

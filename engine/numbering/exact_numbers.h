@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "orderings/relation.h"
 #include "orderings/uint128.h"
 
 namespace orderings::detail {
@@ -35,6 +36,11 @@ inline Uint128 FromBig(const mpz_class& value) {
     mpz_export(words, nullptr, -1, sizeof(std::uint64_t), 0, 0, value.get_mpz_t());
     return static_cast<Uint128>(words[1]) << 64 | words[0];
 }
+
+// The positions of each element stand among themselves alike, so the count
+// is a multiple of the product of their factorials: throws NumberTooLarge
+// past the bound that says so before any position is looked at.
+void CheckLeastCount(const Relation& relation);
 
 // A count known to be small, as a machine integer.
 inline std::size_t Small(Uint128 value) { return static_cast<std::size_t>(value); }

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <string>
 
+#include "engine/numbering/exact_numbers.h"
+
 namespace orderings {
 
 NumberTooLarge::NumberTooLarge(std::uint64_t digits)
@@ -62,5 +64,16 @@ void CheckDigitsOfLog10(double log10) {
     if (digits > static_cast<double>(kMostDecimalDigits))
         throw NumberTooLarge(static_cast<std::uint64_t>(digits));
 }
+
+namespace detail {
+
+void CheckLeastCount(const Relation& relation) {
+    double log10 = 0;
+    for (Relation::Element e = 0; e < relation.Elements(); ++e)
+        log10 += Log10Factorial(relation.PositionCount(e));
+    CheckDigitsOfLog10(log10);
+}
+
+}  // namespace detail
 
 }  // namespace orderings

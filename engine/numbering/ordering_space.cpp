@@ -228,10 +228,7 @@ public:
 private:
     static detail::PieceTableBounds BoundsFor(SpaceUse use) {
         detail::PieceTableBounds bounds;
-        // For numbers, records no dearer than the sets the statistics
-        // search; draws read a record at every step, worth far more room.
-        bounds.recordBytes =
-            use == SpaceUse::kNumbers ? std::size_t{32} << 20 : std::size_t{128} << 20;
+        if (use == SpaceUse::kNumbers) bounds.recordBytes = detail::kRecordBytesForNumbers;
         return bounds;
     }
 
@@ -451,20 +448,10 @@ private:
     Number count_;
 };
 
-// The positions of each element stand among themselves alike, so the count
-// is a multiple of the product of their factorials: past the bound that
-// says so before any position is looked at.
-void CheckLeastCount(const Relation& relation) {
-    double log10 = 0;
-    for (Relation::Element e = 0; e < relation.Elements(); ++e)
-        log10 += Log10Factorial(relation.PositionCount(e));
-    CheckDigitsOfLog10(log10);
-}
-
 std::unique_ptr<OrderingSpace::Impl> MakeSpace(const Relation& relation, SpaceUse use) {
     if (relation.HasCycle()) return std::make_unique<NoOrderings>(relation);
     if (detail::HasFewPositions(relation)) return std::make_unique<FewOrderings>(relation);
-    CheckLeastCount(relation);
+    detail::CheckLeastCount(relation);
     if (relation.Size() <= detail::kMostPositionsIn128Bits)
         return std::make_unique<Space<Uint128>>(relation, use);
     return std::make_unique<Space<mpz_class>>(relation, use);

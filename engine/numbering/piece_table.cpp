@@ -87,39 +87,51 @@ struct PieceTable<Number>::Builder {
         }
     }
 
-    // The piece of the whole of `part` of `state`, with its record made.
-    // Pending pieces are kept as their keys, children made before the
-    // pieces they are left of.
-    Piece Make(const State& state, std::uint32_t part, std::size_t mostBytes) {
+    // Sets the whole of `part` of `state` pending: its record and those it
+    // needs are made by Run.
+    void Begin(const State& state, std::uint32_t part) {
+        if (std::has_single_bit(part)) return;  // one class: no record
+        const std::size_t words = states.Words();
+        pending.resize(words);
+        states.Pack(state.left, part, pending.data());
+    }
+
+    // The piece of the whole of `part` of `state`, once Run has made its
+    // record.
+    Piece WholeOf(const State& state, std::uint32_t part) const {
         Piece whole;
         whole.positions = PositionsOf(state, part);
         if (std::has_single_bit(part)) {
             whole.cls = std::countr_zero(part);
-            return whole;
+        } else {
+            whole.record = Find(KeyOf(state, part));
         }
+        return whole;
+    }
+
+    // Makes the pending records, children before the pieces they are left
+    // of. False as soon as the table holds more than `mostBytes`, what is
+    // still pending kept for the next call.
+    bool Run(std::size_t mostBytes) {
         const std::size_t words = states.Words();
-        std::vector<std::uint64_t> pending(words);
-        states.Pack(state.left, part, pending.data());
-        std::vector<std::uint64_t> key(words);
-        std::vector<std::uint32_t> left(classes.Count(), 0);
-        std::vector<Piece> after;             // each first class's pieces, one after another
-        std::vector<std::uint32_t> afterEnd;  // where each first class's end
+        scratchKey.resize(words);
+        scratchLeft.assign(classes.Count(), 0);
         while (!pending.empty()) {
             PollCancellation();
             std::copy(pending.end() - static_cast<std::ptrdiff_t>(words), pending.end(),
-                      key.begin());
-            if (states.Find(key.data()) >= 0) {
+                      scratchKey.begin());
+            if (states.Find(scratchKey.data()) >= 0) {
                 pending.resize(pending.size() - words);
                 continue;
             }
             std::uint32_t present = 0;
             for (int c = 0; c < classes.Count(); ++c) {
-                left[c] = states.Left(key.data(), c);
-                if (left[c] > 0) present |= std::uint32_t{1} << c;
+                scratchLeft[c] = states.Left(scratchKey.data(), c);
+                if (scratchLeft[c] > 0) present |= std::uint32_t{1} << c;
             }
             // Everything left after each first class, in pieces; the
             // missing ones are made before this one.
-            State current{left};
+            State current{scratchLeft};
             const std::uint32_t first = FirstOf(current, present);
             after.clear();
             afterEnd.clear();
@@ -127,10 +139,10 @@ struct PieceTable<Number>::Builder {
             for (std::uint32_t rest = first; rest != 0; rest &= rest - 1) {
                 const int c = std::countr_zero(rest);
                 const std::uint32_t lessPresent =
-                    left[c] == 1 ? present & ~(std::uint32_t{1} << c) : present;
-                --left[c];
-                PiecesOf(left, lessPresent, after, pending);
-                ++left[c];
+                    scratchLeft[c] == 1 ? present & ~(std::uint32_t{1} << c) : present;
+                --scratchLeft[c];
+                PiecesOf(scratchLeft, lessPresent, after, pending);
+                ++scratchLeft[c];
                 afterEnd.push_back(static_cast<std::uint32_t>(after.size()));
             }
             if (pending.size() != waiting) continue;
@@ -144,7 +156,7 @@ struct PieceTable<Number>::Builder {
             for (std::uint32_t rest = first; rest != 0; rest &= rest - 1, ++k) {
                 PieceCandidate<Number> candidate;
                 candidate.cls = std::countr_zero(rest);
-                candidate.left = left[candidate.cls];
+                candidate.left = scratchLeft[candidate.cls];
                 const std::span<const Piece> pieces(after.data() + begin, afterEnd[k] - begin);
                 candidate.after = table.Words(pieces);
                 upTo += candidate.after;
@@ -158,42 +170,118 @@ struct PieceTable<Number>::Builder {
             record.candidates = static_cast<std::uint32_t>(k);
             if constexpr (std::is_same_v<Number, mpz_class>) CheckDigits(upTo);
             record.words = upTo;
-            states.Add(key.data());  // numbered as the record
+            states.Add(scratchKey.data());  // numbered as the record
             table.records_.push_back(std::move(record));
-            if (table.RecordBytes(states) > mostBytes) throw TooManyRecords{};
+            if (table.RecordBytes(states) > mostBytes) return false;
         }
-        whole.record = Find(KeyOf(state, part));
-        return whole;
+        return true;
     }
 
-    std::vector<std::uint64_t> key_;  // scratch for PiecesOf
+    // The keys of the pieces waiting for their records, the last on top.
+    std::vector<std::uint64_t> pending;
+    // Scratch for Run.
+    std::vector<std::uint64_t> scratchKey;
+    std::vector<std::uint32_t> scratchLeft;
+    std::vector<Piece> after;             // each first class's pieces, one after another
+    std::vector<std::uint32_t> afterEnd;  // where each first class's end
+    std::vector<std::uint64_t> key_;      // scratch for PiecesOf
+};
+
+// What a table growing its records keeps between budgets: the builder,
+// and the components, the one under way begun.
+template <class Number>
+struct PieceTable<Number>::Growth {
+    explicit Growth(PieceTable& table) : builder(table) {
+        for (int c = 0; c < table.classes_.Count(); ++c)
+            all.left.push_back(static_cast<std::uint32_t>(table.classes_.positions[c].size()));
+        table.ForEachComponent([&](std::uint32_t part) { parts.push_back(part); });
+    }
+
+    Builder builder;
+    typename Builder::State all;       // nothing placed
+    std::vector<std::uint32_t> parts;  // the components, by lowest class
+    std::size_t next = 0;              // the first not yet whole
+    bool underWay = false;             // parts[next] begun
 };
 
 template <class Number>
-PieceTable<Number>::PieceTable(const SpaceClasses& classes, PieceTableBounds bounds)
-    : classes_(classes) {
+PieceTable<Number>::PieceTable(const SpaceClasses& classes, Unmade) : classes_(classes) {
     std::size_t positions = 0;
     for (const auto& at : classes.positions) positions += at.size();
     factorial_.push_back(Number(1));
     for (std::size_t i = 1; i <= std::min<std::size_t>(positions, kTabledFactorials); ++i)
         factorial_.push_back(factorial_.back() * AsNumber<Number>(i));
-    try {
-        MakeRecords(bounds.recordBytes);
-    } catch (const TooManyRecords&) {
-        try {
-            hasRecords_ = false;
-            MakeSets(bounds.setBytes);
-        } catch (const TooManySets&) {
-            parts_.clear();
-            partStart_.clear();
-            hasRecords_ = true;
-            MakeRecords(SIZE_MAX);
+    StartRecords();
+}
+
+template <class Number>
+PieceTable<Number>::PieceTable(const SpaceClasses& classes, PieceTableBounds bounds)
+    : PieceTable(classes, Unmade{}) {
+    if (!GrowRecords(bounds.recordBytes)) GiveWay(bounds.setBytes);
+}
+
+template <class Number>
+PieceTable<Number>::~PieceTable() = default;
+
+template <class Number>
+void PieceTable<Number>::StartRecords() {
+    records_.clear();
+    candidates_.clear();
+    upTo_.clear();
+    children_.clear();
+    whole_.clear();
+    growth_ = std::make_unique<Growth>(*this);
+}
+
+template <class Number>
+bool PieceTable<Number>::GrowRecords(std::size_t mostBytes) {
+    if (!growth_) return true;
+    Growth& growth = *growth_;
+    for (;;) {
+        if (!growth.builder.Run(mostBytes)) return false;
+        if (growth.underWay) {
+            whole_.push_back(growth.builder.WholeOf(growth.all, growth.parts[growth.next]));
+            ++growth.next;
+            growth.underWay = false;
         }
+        if (growth.next == growth.parts.size()) break;
+        growth.builder.Begin(growth.all, growth.parts[growth.next]);
+        growth.underWay = true;
     }
-    const int free = classes.FreeClass();
-    if (!classes.positions[free].empty())
+    growth_.reset();
+    // The records, candidates and children were appended as made; keep
+    // no spare room.
+    records_.shrink_to_fit();
+    candidates_.shrink_to_fit();
+    upTo_.shrink_to_fit();
+    children_.shrink_to_fit();
+    AddFreePositions();
+    return true;
+}
+
+template <class Number>
+void PieceTable<Number>::GiveWay(std::size_t setBytes) {
+    growth_.reset();
+    try {
+        hasRecords_ = false;
+        MakeSets(setBytes);
+    } catch (const TooManySets&) {
+        parts_.clear();
+        partStart_.clear();
+        hasRecords_ = true;
+        StartRecords();
+        GrowRecords(SIZE_MAX);
+        return;
+    }
+    AddFreePositions();
+}
+
+template <class Number>
+void PieceTable<Number>::AddFreePositions() {
+    const int free = classes_.FreeClass();
+    if (!classes_.positions[free].empty())
         whole_.push_back(
-            {Piece::kOneClass, free, static_cast<std::uint32_t>(classes.positions[free].size())});
+            {Piece::kOneClass, free, static_cast<std::uint32_t>(classes_.positions[free].size())});
 }
 
 template <class Number>
@@ -208,27 +296,6 @@ void PieceTable<Number>::ForEachComponent(const Each& each) const {
         rest &= ~part;
         each(part);
     }
-}
-
-template <class Number>
-void PieceTable<Number>::MakeRecords(std::size_t mostBytes) {
-    records_.clear();
-    candidates_.clear();
-    upTo_.clear();
-    children_.clear();
-    whole_.clear();
-    Builder builder(*this);
-    typename Builder::State all;
-    for (int c = 0; c < classes_.Count(); ++c)
-        all.left.push_back(static_cast<std::uint32_t>(classes_.positions[c].size()));
-    ForEachComponent(
-        [&](std::uint32_t part) { whole_.push_back(builder.Make(all, part, mostBytes)); });
-    // The records, candidates and children were appended as made; keep
-    // no spare room.
-    records_.shrink_to_fit();
-    candidates_.shrink_to_fit();
-    upTo_.shrink_to_fit();
-    children_.shrink_to_fit();
 }
 
 template <class Number>

@@ -32,6 +32,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -94,12 +95,31 @@ struct PieceTableBounds {
     std::size_t setBytes = std::size_t{1} << 30;
 };
 
+// For numbers (a count, places, slices, a few draws), records no dearer
+// than the sets the statistics search; draws read a record at every step,
+// worth far more room (PieceTableBounds' default).
+inline constexpr std::size_t kRecordBytesForNumbers = std::size_t{32} << 20;
+
 // Every piece that can be left of the relation's components, made once;
 // read-only afterwards, so that any number of threads may read it.
 template <class Number>
 class PieceTable {
 public:
     explicit PieceTable(const SpaceClasses& classes, PieceTableBounds bounds = {});
+    // A table whose records are made a budget at a time by GrowRecords, so
+    // that two tables can be grown side by side and the first one done kept.
+    struct Unmade {};
+    PieceTable(const SpaceClasses& classes, Unmade);
+    ~PieceTable();
+    PieceTable(const PieceTable&) = delete;
+    PieceTable& operator=(const PieceTable&) = delete;
+
+    // Makes records until every one is made (true), or until the table
+    // holds more than `mostBytes` (false: the next call goes on from there).
+    bool GrowRecords(std::size_t mostBytes);
+    // Gives up the records still growing for the sets of each component,
+    // within `setBytes`; past that, makes every record however many.
+    void GiveWay(std::size_t setBytes);
 
     // The pieces of the whole relation, none placed: a piece for each
     // component and one of the free positions.
@@ -146,7 +166,6 @@ private:
     // Binomial(n, k) within the same bound.
     Number Binomial(std::uint32_t n, std::uint32_t k) const;
 
-    struct TooManyRecords {};
     // each(classes) for each component of the relation but the free
     // positions, by its lowest class.
     template <class Each>
@@ -155,8 +174,11 @@ private:
     std::span<const Piece> ChildrenFromSets(const Piece& piece,
                                             const PieceCandidate<Number>& candidate,
                                             std::vector<Piece>& made) const;
-    // Throws TooManyRecords past `mostBytes`.
-    void MakeRecords(std::size_t mostBytes);
+    struct Growth;  // what a table growing its records keeps between budgets
+    // Clears the records and begins them again.
+    void StartRecords();
+    // The piece of the free positions, last of the whole.
+    void AddFreePositions();
     std::size_t RecordBytes(const PackedStates& states) const;
     // Throws TooManySets past `mostBytes`.
     void MakeSets(std::size_t mostBytes);
@@ -179,7 +201,8 @@ private:
     std::vector<PartSetWords<Number>> parts_;
     std::vector<std::uint32_t> partStart_;
     bool hasRecords_ = true;
-    Number zero_{0};  // the words of a piece of nothing that can come first
+    Number zero_{0};                  // the words of a piece of nothing that can come first
+    std::unique_ptr<Growth> growth_;  // while records are growing
 };
 
 }  // namespace orderings::detail

@@ -1,5 +1,7 @@
 #include "engine/numbering/space_classes.h"
 
+#include <algorithm>
+#include <bit>
 #include <string>
 
 #include "orderings/specification_failure.h"
@@ -32,6 +34,15 @@ SpaceClasses::SpaceClasses(const RelationStructure& structure) {
                 touching[a] |= std::uint32_t{1} << b;
                 touching[b] |= std::uint32_t{1} << a;
             }
+}
+
+SpaceClasses SpaceClasses::Reversed() const {
+    SpaceClasses reversed = *this;
+    std::fill(reversed.predecessors.begin(), reversed.predecessors.end(), 0);
+    for (int b = 0; b < Count(); ++b)
+        for (std::uint32_t rest = predecessors[b]; rest != 0; rest &= rest - 1)
+            reversed.predecessors[std::countr_zero(rest)] |= std::uint32_t{1} << b;
+    return reversed;
 }
 
 }  // namespace orderings::detail

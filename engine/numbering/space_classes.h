@@ -19,6 +19,10 @@ struct SpaceClasses {
 
     int Count() const { return static_cast<int>(positions.size()); }
     int FreeClass() const { return Count() - 1; }
+    // The same classes with every pair turned around: its orderings are
+    // these read backwards, as many, and its prefixes leave what these
+    // orderings' suffixes leave.
+    SpaceClasses Reversed() const;
 
     std::vector<std::vector<int>> positions;  // per class, ascending
     std::vector<char> mutual;

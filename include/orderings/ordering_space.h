@@ -96,4 +96,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The number of orderings, OrderingSpace(relation, SpaceUse::kNumbers)
+// .Count(), worked out from whichever end of the orderings is cheaper to
+// count from; for a count alone, often far faster.
+mpz_class CountOrderings(const Relation& relation);
+
 }  // namespace orderings

@@ -48,6 +48,7 @@ public:
     // As RelationAnswers; a question the engine cannot answer for an order
     // this large throws NotComputed, and MemoryLimitExceeded when the exact
     // tables would pass the memory limit.
+    bool HasOrderings() const { return !order_.HasCycle(); }
     mpz_class Count();
     std::optional<mpz_class> CountWithinBound();
     void WriteSlice(const mpz_class& first, std::uint64_t limit, LineSink& output);

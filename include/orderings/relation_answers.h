@@ -61,6 +61,9 @@ public:
     // Every ordering, no step counts.
     void ListWithoutSteps(LineSink& output);
 
+    // Whether there is any ordering: none where a position must precede
+    // itself.
+    bool HasOrderings() const { return !relation_.HasCycle(); }
     // How many orderings there are. Throws NumberTooLarge past the bound.
     mpz_class Count();
     // The count, or nothing where it is past the bound on exact numbers.
@@ -105,6 +108,8 @@ private:
     const bool steps_;
     std::optional<StepCounts> searchedSteps_;
     std::unique_ptr<OrderingSpace> space_;
+    // The count, where it was asked for before any space was made.
+    std::optional<mpz_class> count_;
 };
 
 }  // namespace orderings

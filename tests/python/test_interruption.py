@@ -20,12 +20,17 @@ SEND_AFTER = 0.3
 
 
 def star(arms):
-    """A top above `arms` arms of two: 3**arms connected down-sets, whose
-    count takes seconds from 13 arms on."""
-    return orderings.Poset([(("m", k), "top") for k in range(arms)] + [(("l", k), ("m", k)) for k in range(arms)])
+    """A top above `arms` arms of two, and a bottom below them: 3**arms
+    connected down-sets and as many up-sets, so that the count takes
+    seconds from 14 arms on from either end."""
+    return orderings.Poset(
+        [(("m", k), "top") for k in range(arms)]
+        + [(("l", k), ("m", k)) for k in range(arms)]
+        + [("bottom", ("l", k)) for k in range(arms)]
+    )
 
 
-STAR = star(13)
+STAR = star(14)
 ANTICHAIN = orderings.Poset(elements=range(15))
 
 SENDERS = {

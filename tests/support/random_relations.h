@@ -114,6 +114,26 @@ public:
         }
     }
 
+    // Two levels among `letters` (distinct): 3 to 10 maximal ones (the
+    // first), each of the others below 1 to 3 of them; as a constraint line.
+    // What a prefix leaves hangs together through the few maximal letters,
+    // what a suffix leaves falls apart.
+    std::string FewAboveMany(std::string_view letters) {
+        const auto maximal = static_cast<std::size_t>(Pick(3, 10));
+        std::string pairs;
+        for (std::size_t low = maximal; low < letters.size(); ++low) {
+            std::string above(letters.substr(0, maximal));
+            std::shuffle(above.begin(), above.end(), random_);
+            above.resize(static_cast<std::size_t>(Pick(1, 3)));
+            for (const char high : above) {
+                if (!pairs.empty()) pairs += ' ';
+                pairs += letters[low];
+                pairs += high;
+            }
+        }
+        return pairs;
+    }
+
     std::mt19937& Engine() { return random_; }
 
 private:

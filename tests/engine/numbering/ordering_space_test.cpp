@@ -119,6 +119,7 @@ TEST_P(CountOfLargeInputs, MatchesItsClosedForm) {
     const Relation relation = MakeRelation(c.variables, c.pairs);
     const OrderingSpace space(relation);
     EXPECT_EQ(space.Count(), c.count);
+    EXPECT_EQ(CountOrderings(relation), c.count);
     // The last ordering is one, and the place of the first is 0.
     EXPECT_EQ(space.PlaceOf(space.At(0)), mpz_class(0));
     const mpz_class last = space.Count() - 1;
@@ -151,6 +152,34 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedForm{"OneBeforeTwentyFive", "abcdefghijklmnopqrstuvwxyz",
                    "abacadaeafagahaiajakalamanaoapaqarasatauavawaxayaz", Factorial(25)}),
     test_support::RowName());
+
+// The count alone, from either end, is the space's: on connected shapes
+// of 26 letters, on a few letters above many (where the two ends differ
+// most), and on relations with repeated letters, others and cycles.
+TEST(CountOrderings, IsTheSpacesCount) {
+    test_support::RandomRelations maker(43);
+    using Shape = test_support::RandomRelations::Shape;
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (const Shape shape : {Shape::kTree, Shape::kBipartite, Shape::kSparse}) {
+        for (int round = 0; round < 6; ++round) {
+            const Relation relation = MakeRelation(letters, maker.Connected(shape, letters));
+            ASSERT_EQ(CountOrderings(relation), OrderingSpace(relation).Count());
+        }
+    }
+    // Counted from the last end: from the first, past the first budget.
+    for (int round = 0; round < 6; ++round) {
+        const std::string pairs = maker.FewAboveMany(letters.substr(0, 20));
+        const Relation relation = MakeRelation(letters.substr(0, 20), pairs);
+        ASSERT_EQ(CountOrderings(relation), OrderingSpace(relation).Count()) << pairs;
+    }
+    for (int round = 0; round < 300; ++round) {
+        const std::string variables = maker.Variables(30, "1;Z", 6);
+        const std::string pairs = maker.Pairs(variables);
+        const Relation relation = MakeRelation(variables, pairs);
+        ASSERT_EQ(CountOrderings(relation), OrderingSpace(relation).Count())
+            << variables << " / " << pairs;
+    }
+}
 
 // Chi-square of draws against equal chances over `cells` orderings, with
 // the bound a fair sampler passes 9,999 times in 10,000 (Wilson-Hilferty).

@@ -145,5 +145,65 @@ TEST(PieceTableWithoutRecords, TooManySetsFallBackToRecords) {
     EXPECT_EQ(neither.Count(), Table(classes, kRecords).Count());
 }
 
+// Grown a record at a time, a table walks as the one made at once; given
+// way when part grown, as the one of sets.
+TEST(PieceTableGrown, ABudgetAtATimeIsTheTableMadeAtOnce) {
+    test_support::RandomRelations maker(31);
+    using Shape = test_support::RandomRelations::Shape;
+    int grown = 0;
+    for (const Shape shape : {Shape::kTree, Shape::kBipartite, Shape::kSparse}) {
+        for (int round = 0; round < 4; ++round) {
+            const std::string variables = "abcdefghijklmnopq";
+            const std::string pairs = maker.Connected(shape, variables);
+            const Relation relation = test_support::MakeRelation(variables, pairs);
+            if (relation.HasCycle()) continue;
+            SCOPED_TRACE(pairs);
+            const SpaceClasses classes{RelationStructure(relation)};
+            const Table atOnce(classes, kRecords);
+            Table byRecord(classes, Table::Unmade{});
+            int calls = 1;
+            while (!byRecord.GrowRecords(0)) ++calls;
+            EXPECT_GT(calls, 1);
+            EXPECT_TRUE(byRecord.GrowRecords(0));  // done stays done
+            ExpectTheSameWalks(atOnce, byRecord, static_cast<unsigned>(round));
+            Table partGrown(classes, Table::Unmade{});
+            for (int k = 0; k < calls / 2; ++k) ASSERT_FALSE(partGrown.GrowRecords(0));
+            partGrown.GiveWay(SIZE_MAX);
+            EXPECT_FALSE(partGrown.HasRecords());
+            ExpectTheSameWalks(atOnce, partGrown, static_cast<unsigned>(round));
+            ++grown;
+        }
+    }
+    EXPECT_GE(grown, 10);
+}
+
+// The classes turned around count the same: their orderings are these
+// read backwards. Repeated letters and others among them.
+TEST(SpaceClassesReversed, CountTheSame) {
+    test_support::RandomRelations maker(41);
+    int counted = 0;
+    for (int i = 0; i < 5000 && counted < 300; ++i) {
+        const std::string variables = maker.Variables(18);
+        const std::string pairs = maker.Pairs(variables);
+        const Relation relation = test_support::MakeRelation(variables, pairs);
+        if (relation.HasCycle() || HasFewPositions(relation)) continue;
+        const SpaceClasses classes{RelationStructure(relation)};
+        const SpaceClasses reversed = classes.Reversed();
+        SCOPED_TRACE(variables + " / " + pairs);
+        // The relation of the pairs written backwards has those classes.
+        std::string backwards = pairs;
+        for (std::size_t p = 0; p + 1 < backwards.size(); p += 2)
+            std::swap(backwards[p], backwards[p + 1]);
+        const SpaceClasses ofBackwards{
+            RelationStructure(test_support::MakeRelation(variables, backwards))};
+        ASSERT_EQ(reversed.positions, ofBackwards.positions);
+        EXPECT_EQ(reversed.predecessors, ofBackwards.predecessors);
+        EXPECT_EQ(reversed.touching, classes.touching);
+        ASSERT_EQ(Table(reversed, kRecords).Count(), Table(classes, kRecords).Count());
+        ++counted;
+    }
+    EXPECT_EQ(counted, 300);
+}
+
 }  // namespace
 }  // namespace orderings::detail
