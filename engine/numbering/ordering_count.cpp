@@ -14,17 +14,22 @@
 // The two ends' records can differ by thousands of times (many minimal
 // elements under a few maximal ones leave one piece from the first end
 // and fall apart from the last), and which end is cheaper shows only in
-// the making; so both tables grow side by side, each to the same budget
-// and the budget doubling, and the first one done gives the count. Neither
-// grows past what a space for numbers allows its records; beyond, the
-// first end's sets count as the space's would.
+// the making; so both tables grow side by side, the last end to an eighth
+// of the first end's budget, the budget a tenth larger each round. Where
+// the first end is the cheaper, the race costs it about an eighth more;
+// where the last end is, at most about a third more than the first end
+// alone, and where it is far cheaper, as little as ten times its own.
+// Neither grows past what a space for numbers allows its records; beyond,
+// the first end's sets count as the space's would.
 
 namespace orderings {
 
 namespace {
 
-// Where the budgets start: below it both ends are done in a moment.
+// Where the first end's budget starts: below it both ends are done in a
+// moment.
 constexpr std::size_t kFirstBudgetBytes = std::size_t{64} << 10;
+constexpr std::size_t kLastEndShare = 8;
 
 template <class Number>
 mpz_class CountFromEitherEnd(const detail::SpaceClasses& classes) {
@@ -33,10 +38,10 @@ mpz_class CountFromEitherEnd(const detail::SpaceClasses& classes) {
     Table fromFirst(classes, typename Table::Unmade{});
     std::optional<Table> fromLast;
     fromLast.emplace(reversed, typename Table::Unmade{});
-    for (std::size_t budget = kFirstBudgetBytes;; budget *= 2) {
+    for (std::size_t budget = kFirstBudgetBytes;; budget += budget / 10) {
         const std::size_t most = std::min(budget, detail::kRecordBytesForNumbers);
         if (fromFirst.GrowRecords(most)) return detail::ToBig(fromFirst.Count());
-        if (fromLast->GrowRecords(most)) return detail::ToBig(fromLast->Count());
+        if (fromLast->GrowRecords(most / kLastEndShare)) return detail::ToBig(fromLast->Count());
         if (most == detail::kRecordBytesForNumbers) break;
     }
     fromLast.reset();
