@@ -17,8 +17,9 @@
 // the making; so both tables grow side by side, the last end to an eighth
 // of the first end's budget, the budget a tenth larger each round. Where
 // the first end is the cheaper, the race costs it about an eighth more;
-// where the last end is, at most about a third more than the first end
-// alone, and where it is far cheaper, as little as ten times its own.
+// where the last end is, at most about a quarter more than the first end
+// alone (the last end wins only below an eighth of the first end's
+// budget), and where it is far cheaper, about nine times its own.
 // Neither grows past what a space for numbers allows its records; beyond,
 // the first end's sets count as the space's would.
 
