@@ -78,7 +78,8 @@ void CheckHolds(const Options& o) {
     if (o.ordering.find(' ') != std::string::npos) Broken("an ordering without spaces");
     if (o.mode != Mode::kRandom && (o.draws != 0 || o.seed)) Broken("--random and --seed: draws");
     if (o.mode != Mode::kStats && (o.json || o.plot)) Broken("--json and --plot: statistics");
-    if (o.plot) {
+    // A named --plot file is made or emptied; "-" is standard output.
+    if (o.plot && !o.plot->IsStandardOutput()) {
         struct stat file {};
         if (::stat(o.plot->Path().c_str(), &file) != 0 || !S_ISREG(file.st_mode) ||
             file.st_size != 0)
