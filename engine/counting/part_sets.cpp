@@ -86,21 +86,37 @@ std::uint32_t NumberKeys(const std::vector<std::uint64_t>& reached, std::uint32_
 
 }  // namespace
 
-// Layer by layer: each set's steps and the keys they lead to, then those
-// keys sorted and made one set each.
+PartSets WholeSet(const PackedStates& states, std::span<const std::uint32_t> sizes) {
+    const auto classes = static_cast<int>(sizes.size());
+    const std::uint32_t all = classes == 32 ? ~0u : (1u << classes) - 1;
+    PartSets sets(states.Words());
+    states.Pack(sizes, all, sets.keys.data());
+    return sets;
+}
+
 PartSets FindSets(const PackedStates& states, std::span<const std::uint32_t> sizes,
                   std::span<const std::uint32_t> predecessors, std::span<const char> mutual,
                   std::uint32_t positions, bool withSteps, std::size_t mostSets) {
+    PartSets sets = WholeSet(states, sizes);
+    FindMoreSets(states, sizes, predecessors, mutual, positions, withSteps, mostSets, sets);
+    return sets;
+}
+
+// Layer by layer: each set's steps and the keys they lead to, then those
+// keys sorted and made one set each. A layer's steps are made only once
+// the bound allows them, so that a call that throws leaves the layers
+// before it whole and the next call starts on it.
+void FindMoreSets(const PackedStates& states, std::span<const std::uint32_t> sizes,
+                  std::span<const std::uint32_t> predecessors, std::span<const char> mutual,
+                  std::uint32_t positions, bool withSteps, std::size_t mostSets, PartSets& sets) {
     const auto classes = static_cast<int>(sizes.size());
-    const std::uint32_t all = classes == 32 ? ~0u : (1u << classes) - 1;
     const std::size_t words = states.Words();
-    PartSets sets(words);
-    states.Pack(sizes, all, sets.keys.data());
     std::vector<std::uint64_t> reached;  // the keys the layer's steps lead to
     std::vector<std::uint32_t> firsts;   // of the layer's sets, the classes that can come first
     int keyBits = 0;
     for (const std::uint32_t size : sizes) keyBits += std::bit_width(size);
-    for (std::uint32_t placed = 0; placed < positions; ++placed) {
+    for (auto placed = static_cast<std::uint32_t>(sets.Layers() - 1); placed < positions;
+         ++placed) {
         PollCancellation();
         const std::uint32_t begin = sets.layerStart[placed];
         const std::uint32_t end = sets.layerStart[placed + 1];
@@ -151,7 +167,6 @@ PartSets FindSets(const PackedStates& states, std::span<const std::uint32_t> siz
     }
     if (withSteps)
         sets.firstStep.resize(sets.Count() + 1, static_cast<std::uint32_t>(sets.steps.size()));
-    return sets;
 }
 
 }  // namespace orderings::detail

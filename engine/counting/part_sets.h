@@ -85,4 +85,14 @@ PartSets FindSets(const PackedStates& states, std::span<const std::uint32_t> siz
                   std::span<const std::uint32_t> predecessors, std::span<const char> mutual,
                   std::uint32_t positions, bool withSteps = true, std::size_t mostSets = SIZE_MAX);
 
+// The same in steps: WholeSet holds the first layer, the whole part, and
+// FindMoreSets goes on from the last layer found. When it throws
+// TooManySets, `sets` holds the layers found so far, and a call with a
+// larger bound (and the same arguments else) goes on from there to the
+// sets one FindSets finds.
+PartSets WholeSet(const PackedStates& states, std::span<const std::uint32_t> sizes);
+void FindMoreSets(const PackedStates& states, std::span<const std::uint32_t> sizes,
+                  std::span<const std::uint32_t> predecessors, std::span<const char> mutual,
+                  std::uint32_t positions, bool withSteps, std::size_t mostSets, PartSets& sets);
+
 }  // namespace orderings::detail

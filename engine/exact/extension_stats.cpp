@@ -102,11 +102,7 @@ public:
     // The places of every prime part, smallest first, and a weight for
     // each. Takes their bytes from the memory limit up front.
     void FillPrimes() {
-        std::size_t bytes = 0;
-        for (int size = 4; size <= order_.Size(); ++size)
-            bytes +=
-                counts_.Table().States(size) * ((size * size + 1) * words_ * sizeof(std::uint64_t) +
-                                                (sizeof(PrimeFigures) - sizeof(SetStats)));
+        const std::size_t bytes = StatsBytes(counts_);
         gauge_.Take(bytes);
         held_ = bytes;
         for (int size = 4; size <= order_.Size(); ++size) {
@@ -500,6 +496,17 @@ private:
 };
 
 }  // namespace
+
+std::size_t StatsBytes(const UpSetCounts& counts) {
+    const int n = counts.Order().Size();
+    const std::size_t words = WordsForSize(n);
+    std::size_t bytes = 0;
+    for (int size = 4; size <= n; ++size)
+        bytes += counts.Table().States(size) *
+                 ((static_cast<std::size_t>(size) * size + 1) * words * sizeof(std::uint64_t) +
+                  (sizeof(PrimeFigures) - sizeof(SetStats)));
+    return bytes;
+}
 
 ExtensionStats StatsOf(const UpSetCounts& counts, MemoryGauge& gauge) {
     StatsBuilder builder(counts, gauge);

@@ -28,5 +28,8 @@
 namespace orderings::detail {
 
 ExtensionStats StatsOf(const UpSetCounts& counts, MemoryGauge& gauge);
+// The bytes StatsOf takes for the prime parts in `counts` so far, besides
+// the table itself.
+std::size_t StatsBytes(const UpSetCounts& counts);
 
 }  // namespace orderings::detail

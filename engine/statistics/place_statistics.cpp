@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "engine/numbering/piece_table.h"
 #include "engine/statistics/listed_statistics.h"
 #include "engine/statistics/nearest_doubles.h"
+#include "engine/statistics/split_part_sums.h"
 #include "orderings/number_bound.h"
 
 // How the statistics are counted. The orderings are the interleavings of
@@ -76,25 +78,49 @@ struct Part {
     std::vector<std::vector<mpz_class>> pairs;
 };
 
+// A part's classes by local index: their sizes, the local classes each
+// must follow, and which must precede themselves.
+struct PartShape {
+    std::vector<std::uint32_t> sizes;
+    std::vector<std::uint32_t> predecessors;
+    std::vector<char> mutual;
+};
+
+PartShape ShapeOf(const detail::SpaceClasses& space, const Part& part) {
+    const auto classes = static_cast<int>(part.classes.size());
+    PartShape shape;
+    shape.predecessors.assign(classes, 0);
+    for (int a = 0; a < classes; ++a) {
+        const int c = part.classes[a];
+        shape.sizes.push_back(static_cast<std::uint32_t>(space.positions[c].size()));
+        shape.mutual.push_back(space.mutual[c]);
+        for (int b = 0; b < classes; ++b)
+            if (space.predecessors[c] >> part.classes[b] & 1) shape.predecessors[a] |= 1u << b;
+    }
+    return shape;
+}
+
+// Of two positions one stands before the other: the pairs of a class with
+// one before it are the rest, and twins are before each other in half the
+// orders. Needs the pairs of a before b for a < b.
+void CompletePairs(const PartShape& shape, Part& part) {
+    const auto classes = static_cast<int>(part.classes.size());
+    for (int a = 0; a < classes; ++a) {
+        const mpz_class size = shape.sizes[a];
+        for (int b = 0; b < a; ++b)
+            part.pairs[a][b] = part.orders * size * shape.sizes[b] - part.pairs[b][a];
+        part.pairs[a][a] = part.orders * size * (size - 1) / 2;
+    }
+}
+
 // The sums of one part over the sets its prefixes can leave. The counts
 // over them are made a layer at a time on all cores when there are many,
 // each layer from the one before (or after), and the sums come out the same
 // in any order.
 template <class Number>
-void CountPart(const detail::SpaceClasses& space, Part& part) {
+void CountPart(const PartShape& shape, const detail::PackedStates& states, const PartSets& sets,
+               Part& part) {
     const auto classes = static_cast<int>(part.classes.size());
-    std::vector<std::uint32_t> sizes;
-    std::vector<std::uint32_t> predecessors(classes, 0);  // local
-    std::vector<char> mutual;
-    for (int a = 0; a < classes; ++a) {
-        const int c = part.classes[a];
-        sizes.push_back(static_cast<std::uint32_t>(space.positions[c].size()));
-        mutual.push_back(space.mutual[c]);
-        for (int b = 0; b < classes; ++b)
-            if (space.predecessors[c] >> part.classes[b] & 1) predecessors[a] |= 1u << b;
-    }
-    const detail::PackedStates states(sizes);
-    const PartSets sets = detail::FindSets(states, sizes, predecessors, mutual, part.positions);
     const std::vector<PartSets::Step>& steps = sets.steps;
     const std::vector<std::uint32_t>& firstStep = sets.firstStep;
     const std::vector<std::uint32_t>& layerStart = sets.layerStart;
@@ -194,14 +220,47 @@ void CountPart(const detail::SpaceClasses& space, Part& part) {
         for (int b = a + 1; b < classes; ++b)
             part.pairs[a][b] = detail::ToBig(sums.pairs[a * classes + b]);
     }
-    // Of two positions one stands before the other: the pairs of a class
-    // with one before it are the rest, and twins are before each other in
-    // half the orders.
-    for (int a = 0; a < classes; ++a) {
-        const mpz_class size = sizes[a];
-        for (int b = 0; b < a; ++b)
-            part.pairs[a][b] = part.orders * size * sizes[b] - part.pairs[b][a];
-        part.pairs[a][a] = part.orders * size * (size - 1) / 2;
+    CompletePairs(shape, part);
+}
+
+// Past this many sets, a part is tried by splitting (split_part_sums.h),
+// its tables held to kSplittingBytes; a fence of 26 has 317,811 sets and
+// tables of under a megabyte.
+constexpr std::size_t kSetsBeforeSplitting = std::size_t{1} << 15;
+constexpr std::size_t kSplittingBytes = std::size_t{3} << 20;
+
+// The sums of one part: over its sets, or by splitting when its sets are
+// many and its pieces few.
+void SumPart(const detail::SpaceClasses& space, Part& part) {
+    const PartShape shape = ShapeOf(space, part);
+    const detail::PackedStates states(shape.sizes);
+    PartSets sets = detail::WholeSet(states, shape.sizes);
+    const auto find = [&](std::size_t mostSets) {
+        detail::FindMoreSets(states, shape.sizes, shape.predecessors, shape.mutual, part.positions,
+                             true, mostSets, sets);
+    };
+    // Twins split apart would be told apart: only parts of single positions.
+    const bool splittable =
+        part.positions <= detail::kMostSplitPositions &&
+        std::all_of(shape.sizes.begin(), shape.sizes.end(), [](std::uint32_t n) { return n == 1; });
+    try {
+        find(splittable ? kSetsBeforeSplitting : SIZE_MAX);
+    } catch (const detail::TooManySets&) {
+        if (std::optional<detail::PartSums> sums =
+                detail::SumsBySplitting(shape.sizes, shape.predecessors, kSplittingBytes)) {
+            part.orders = std::move(sums->orders);
+            part.local = std::move(sums->local);
+            part.pairs = std::move(sums->pairs);
+            CompletePairs(shape, part);
+            return;
+        }
+        // The sets found so far stand; the rest follow.
+        find(SIZE_MAX);
+    }
+    if (part.positions <= kMostPartPositionsIn128Bits) {
+        CountPart<Uint128>(shape, states, sets, part);
+    } else {
+        CountPart<mpz_class>(shape, states, sets, part);
     }
 }
 
@@ -390,11 +449,7 @@ PlaceStatistics CountedStatistics(const Relation& relation) {
             localOf[part.classes[a]] = static_cast<int>(a);
             part.positions += static_cast<std::uint32_t>(space.positions[part.classes[a]].size());
         }
-        if (part.positions <= kMostPartPositionsIn128Bits) {
-            CountPart<Uint128>(space, part);
-        } else {
-            CountPart<mpz_class>(space, part);
-        }
+        SumPart(space, part);
         stats.orderings *= part.orders;
         mpz_class factorial;
         mpz_fac_ui(factorial.get_mpz_t(), part.positions);

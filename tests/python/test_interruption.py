@@ -19,18 +19,22 @@ MOST_LATENCY = 0.15
 SEND_AFTER = 0.3
 
 
-def star(arms):
+def star(arms, twins=False):
     """A top above `arms` arms of two, and a bottom below them: 3**arms
     connected down-sets and as many up-sets, so that the count takes
-    seconds from 14 arms on from either end."""
+    seconds from 14 arms on from either end. With `twins`, each arm's
+    upper element comes twice, so that the statistics cannot take the arms
+    apart either: they take seconds from 12 arms on."""
+    uppers = ["m", "n"] if twins else ["m"]
     return orderings.Poset(
-        [(("m", k), "top") for k in range(arms)]
-        + [(("l", k), ("m", k)) for k in range(arms)]
+        [((u, k), "top") for k in range(arms) for u in uppers]
+        + [(("l", k), (u, k)) for k in range(arms) for u in uppers]
         + [("bottom", ("l", k)) for k in range(arms)]
     )
 
 
 STAR = star(14)
+TWIN_STAR = star(12, twins=True)
 ANTICHAIN = orderings.Poset(elements=range(15))
 
 SENDERS = {
@@ -39,7 +43,7 @@ SENDERS = {
 }
 CALLS = {
     "count": STAR.count,
-    "stats": STAR.stats,
+    "stats": TWIN_STAR.stats,
     # Consumed in C: the loop never returns to the interpreter. Bounded, to
     # end in seconds should nothing stop it.
     "listing": lambda: collections.deque(ANTICHAIN.orderings(limit=10**8), maxlen=0),

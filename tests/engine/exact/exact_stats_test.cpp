@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, LandedStatsTest,
     ::testing::Values(NamedOrder{"Grid3x4", 12, exact_testing::Grid(3, 4)},
                       NamedOrder{"Fence20", 20, exact_testing::Fence(20)},
+                      // Too many sets for the letters' sums over them: they
+                      // split it, and the stage counts by subsets of a side.
+                      NamedOrder{"Fence26", 26, exact_testing::Fence(26)},
+                      NamedOrder{"Bipartite20Of26Splits", 26, MakeInstance("bip20", 26, 0)},
+                      // Tried by splitting, given up, and the sets found
+                      // so far taken on.
+                      NamedOrder{"Bipartite20Of26BySets", 26, MakeInstance("bip20", 26, 1)},
                       NamedOrder{"Dag3Of22", 22, MakeInstance("dag3", 22, 1)},
                       NamedOrder{"Bipartite50Of16", 16, MakeInstance("bip50", 16, 0)},
                       NamedOrder{"NetworkOf24", 24, MakeInstance("bn", 24, 2)}),
