@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/exact/bipartite_counts.h"
@@ -26,6 +27,11 @@ constexpr std::size_t kLateStates = 500000;
 
 // The most lowers a table over their subsets may have.
 constexpr int kMostLowers = 30;
+
+// Statistics of height two go by the split parts when their tables fit in
+// this share of the subsets' table times the elements, about what the
+// statistics by subsets go through.
+constexpr std::size_t kFewPartsShare = 8;
 
 std::vector<int> UnrankWith(const UpSetSource& source, mpz_class rank) {
     const OrderSets& order = source.Order();
@@ -164,10 +170,19 @@ struct ExtensionTables::State {
     // height two, else by the split parts; over a new splitting table when
     // there is none.
     ExtensionStats ComputeStats() {
-        if (const auto* dense = dynamic_cast<const BipartiteCounts*>(ForwardIfBuilt()))
-            return BipartiteStatsOf(*dense, gauge);
-        if (const auto* dense = dynamic_cast<const BipartiteCounts*>(backward.get()))
-            return Turned(BipartiteStatsOf(*dense, gauge));
+        const auto* dense = dynamic_cast<const BipartiteCounts*>(ForwardIfBuilt());
+        const auto* dense_reversed = dynamic_cast<const BipartiteCounts*>(backward.get());
+        if (dense != nullptr || dense_reversed != nullptr) {
+            const BipartiteCounts& table = dense != nullptr ? *dense : *dense_reversed;
+            // The statistics by subsets visit each subset for each element.
+            const std::size_t subset_work =
+                BipartiteCounts::BytesFor(order.Size(), static_cast<int>(table.Lowers().size())) *
+                order.Size();
+            if (std::optional<ExtensionStats> split = StatsIfFewParts(subset_work / kFewPartsShare))
+                return *std::move(split);
+            if (dense != nullptr) return BipartiteStatsOf(*dense, gauge);
+            return Turned(BipartiteStatsOf(*dense_reversed, gauge));
+        }
         const auto* table = dynamic_cast<const UpSetCounts*>(ForwardIfBuilt());
         const auto* reversed_table = dynamic_cast<const UpSetCounts*>(backward.get());
         std::unique_ptr<UpSetCounts> own;
@@ -178,6 +193,34 @@ struct ExtensionTables::State {
         }
         if (table != nullptr) return StatsOf(*table, gauge);
         return Turned(StatsOf(*reversed_table, gauge));
+    }
+
+    // The statistics by the split parts, when their tables (the count's
+    // and the places') fit in `most_bytes`; nullopt as soon as they would
+    // not. A sparse order of height two splits into few parts, as a fence
+    // does, and its statistics are then far cheaper so than by subsets.
+    std::optional<ExtensionStats> StatsIfFewParts(std::size_t most_bytes) {
+        try {
+            gauge.Take(most_bytes);
+        } catch (const MemoryLimitExceeded&) {
+            return std::nullopt;
+        }
+        struct Return {
+            MemoryGauge& gauge;
+            std::size_t bytes;
+            ~Return() { gauge.Give(bytes); }
+        } held{gauge, most_bytes};
+        try {
+            MemoryGauge own(most_bytes);
+            UpSetCounts split(order, own);
+            while (split.DiscoverLayer())
+                if (split.Bytes() + StatsBytes(split) > most_bytes) return std::nullopt;
+            if (split.Bytes() + StatsBytes(split) > most_bytes) return std::nullopt;
+            split.Evaluate();
+            return StatsOf(split, own);
+        } catch (const MemoryLimitExceeded&) {
+            return std::nullopt;
+        }
     }
 
     // The statistics of the order from those of its reverse.

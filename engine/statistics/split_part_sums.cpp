@@ -65,7 +65,8 @@ std::optional<PartSums> SumsBySplitting(std::span<const std::uint32_t> sizes,
         sums.pairs.assign(classes, std::vector<mpz_class>(classes, 0));
         for (int a = 0; a < classes; ++a) {
             for (int e = first[a]; e < first[a + 1]; ++e) {
-                for (std::uint32_t t = 0; t < positions; ++t) sums.local[a][t] += stats.places[e][t];
+                for (std::uint32_t t = 0; t < positions; ++t)
+                    sums.local[a][t] += stats.places[e][t];
                 for (int b = a + 1; b < classes; ++b)
                     for (int f = first[b]; f < first[b + 1]; ++f)
                         sums.pairs[a][b] += stats.before[e][f];

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/answers/exact_extensions.h"
+#include "engine/exact/bipartite_counts.h"
+#include "engine/exact/bipartite_stats.h"
 #include "engine/exact/extension_stats.h"
 #include "engine/exact/extension_tables.h"
 #include "engine/exact/memory_gauge.h"
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NamedOrder{"Grid3x4", 12, exact_testing::Grid(3, 4)},
                       NamedOrder{"Fence20", 20, exact_testing::Fence(20)},
                       // Too many sets for the letters' sums over them: they
-                      // split it, and the stage counts by subsets of a side.
+                      // split it.
                       NamedOrder{"Fence26", 26, exact_testing::Fence(26)},
                       NamedOrder{"Bipartite20Of26Splits", 26, MakeInstance("bip20", 26, 0)},
                       // Tried by splitting, given up, and the sets found
@@ -102,18 +104,22 @@ OrderPairs WithExtraLowers(OrderPairs pairs, int size, int extra) {
 class HeightTwoStatsTest : public ::testing::TestWithParam<NamedOrder> {};
 
 // Orders of height two take their statistics from the table over subsets
-// of one side; the split parts' statistics, a method of their own, must
-// give the same numbers.
+// of one side, or from the split parts when these are few (a fence); the
+// two are methods of their own and must give the same numbers.
 TEST_P(HeightTwoStatsTest, AgreeWithTheSplitParts) {
     const NamedOrder& c = GetParam();
-    const detail::ExtensionStats dense = ExtensionTables(c.size, c.pairs).Stats();
     const detail::OrderSets order(c.size, c.pairs);
     detail::MemoryGauge gauge(std::size_t{8} << 30);
+    const detail::BipartiteCounts subsets(order, gauge);
+    const detail::ExtensionStats dense = detail::BipartiteStatsOf(subsets, gauge);
     detail::UpSetCounts split(order, gauge);
     split.Fill();
     const detail::ExtensionStats parts = detail::StatsOf(split, gauge);
     EXPECT_EQ(dense.places, parts.places);
     EXPECT_EQ(dense.before, parts.before);
+    const detail::ExtensionStats routed = ExtensionTables(c.size, c.pairs).Stats();
+    EXPECT_EQ(routed.places, parts.places);
+    EXPECT_EQ(routed.before, parts.before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedOrder{"IsolatedThree", 25, MakeInstance("bip20", 22, 2)},
                       NamedOrder{"MoreLowersThanUppers", 24,
                                  WithExtraLowers(MakeInstance("bip50", 16, 4), 16, 8)},
-                      NamedOrder{"Fence23", 23, exact_testing::Fence(23)}),
+                      NamedOrder{"Fence23", 23, exact_testing::Fence(23)},
+                      // Routed to the split parts.
+                      NamedOrder{"Fence32", 32, exact_testing::Fence(32)}),
     [](const ::testing::TestParamInfo<NamedOrder>& row) { return row.param.name; });
 
 // On an order too large to list: each element's places and each place's

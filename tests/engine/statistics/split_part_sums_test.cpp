@@ -102,12 +102,11 @@ std::vector<std::uint32_t> Zigzag() {
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, LeftToTheSetsTest,
-    ::testing::Values(LeftToTheSets{"CycleOfTwo", {1, 1}, {2, 1}, 1 << 24},
-                      LeftToTheSets{"TwinsBeforeThemselves", {2, 1}, {1, 1}, 1 << 24},
-                      LeftToTheSets{"MorePositionsThanSplit", {kMostSplitPositions + 1}, {0},
-                                    1 << 24},
-                      LeftToTheSets{"TablesPastTheBound", std::vector<std::uint32_t>(8, 1),
-                                    Zigzag(), 64}),
+    ::testing::Values(
+        LeftToTheSets{"CycleOfTwo", {1, 1}, {2, 1}, 1 << 24},
+        LeftToTheSets{"TwinsBeforeThemselves", {2, 1}, {1, 1}, 1 << 24},
+        LeftToTheSets{"MorePositionsThanSplit", {kMostSplitPositions + 1}, {0}, 1 << 24},
+        LeftToTheSets{"TablesPastTheBound", std::vector<std::uint32_t>(8, 1), Zigzag(), 64}),
     [](const ::testing::TestParamInfo<LeftToTheSets>& row) { return row.param.name; });
 
 }  // namespace
