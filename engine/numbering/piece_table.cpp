@@ -7,6 +7,7 @@
 #include "engine/base/cancellation.h"
 #include "engine/counting/packed_states.h"
 #include "engine/numbering/exact_numbers.h"
+#include "orderings/memory_limit.h"
 #include "orderings/number_bound.h"
 #include "orderings/specification_failure.h"
 
@@ -259,6 +260,12 @@ bool PieceTable<Number>::GrowRecords(std::size_t mostBytes) {
     return true;
 }
 
+namespace {
+
+constexpr std::size_t kRecordShareOfMemory = 8;
+
+}  // namespace
+
 template <class Number>
 void PieceTable<Number>::GiveWay(std::size_t setBytes) {
     growth_.reset();
@@ -270,7 +277,18 @@ void PieceTable<Number>::GiveWay(std::size_t setBytes) {
         partStart_.clear();
         hasRecords_ = true;
         StartRecords();
-        GrowRecords(SIZE_MAX);
+        // However many records, within what the machine allows: their
+        // vectors grow by doubling, and wide numbers hold their digits
+        // apart, about as much again, so an eighth of it.
+        const std::size_t limit = MachineMemoryLimit();
+        if (!GrowRecords(limit / kRecordShareOfMemory)) {
+            growth_.reset();
+            records_ = {};
+            candidates_ = {};
+            upTo_ = {};
+            children_ = {};
+            throw MemoryLimitExceeded(limit, limit);
+        }
         return;
     }
     AddFreePositions();

@@ -118,7 +118,9 @@ public:
     // holds more than `mostBytes` (false: the next call goes on from there).
     bool GrowRecords(std::size_t mostBytes);
     // Gives up the records still growing for the sets of each component,
-    // within `setBytes`; past that, makes every record however many.
+    // within `setBytes`; past that, makes every record however many, up to
+    // what the machine allows (MachineMemoryLimit; past it throws
+    // MemoryLimitExceeded).
     void GiveWay(std::size_t setBytes);
 
     // The pieces of the whole relation, none placed: a piece for each

@@ -19,7 +19,9 @@
 #include "engine/statistics/listed_statistics.h"
 #include "engine/statistics/nearest_doubles.h"
 #include "engine/statistics/split_part_sums.h"
+#include "orderings/memory_limit.h"
 #include "orderings/number_bound.h"
+#include "orderings/specification_failure.h"
 
 // How the statistics are counted. The orderings are the interleavings of
 // the parts that do not touch (the components, and the free positions as
@@ -228,6 +230,10 @@ void CountPart(const PartShape& shape, const detail::PackedStates& states, const
 // tables of under a megabyte.
 constexpr std::size_t kSetsBeforeSplitting = std::size_t{1} << 15;
 constexpr std::size_t kSplittingBytes = std::size_t{3} << 20;
+// What the sums take a set, about (its key, steps, counts and sums), and
+// how many sets any machine holds.
+constexpr std::size_t kBytesPerSet = 128;
+constexpr std::size_t kSetsWithoutAsking = std::size_t{1} << 20;
 
 // The sums of one part: over its sets, or by splitting when its sets are
 // many and its pieces few.
@@ -243,19 +249,31 @@ void SumPart(const detail::SpaceClasses& space, Part& part) {
     const bool splittable =
         part.positions <= detail::kMostSplitPositions &&
         std::all_of(shape.sizes.begin(), shape.sizes.end(), [](std::uint32_t n) { return n == 1; });
-    try {
-        find(splittable ? kSetsBeforeSplitting : SIZE_MAX);
-    } catch (const detail::TooManySets&) {
-        if (std::optional<detail::PartSums> sums =
-                detail::SumsBySplitting(shape.sizes, shape.predecessors, kSplittingBytes)) {
-            part.orders = std::move(sums->orders);
-            part.local = std::move(sums->local);
-            part.pairs = std::move(sums->pairs);
-            CompletePairs(shape, part);
-            return;
+    if (splittable) {
+        try {
+            find(kSetsBeforeSplitting);
+        } catch (const detail::TooManySets&) {
+            if (std::optional<detail::PartSums> sums =
+                    detail::SumsBySplitting(shape.sizes, shape.predecessors, kSplittingBytes)) {
+                part.orders = std::move(sums->orders);
+                part.local = std::move(sums->local);
+                part.pairs = std::move(sums->pairs);
+                CompletePairs(shape, part);
+                return;
+            }
         }
-        // The sets found so far stand; the rest follow.
-        find(SIZE_MAX);
+    }
+    // The sets found so far stand; the rest follow, within what the
+    // machine allows (asked only of parts of many sets).
+    try {
+        find(kSetsWithoutAsking);
+    } catch (const detail::TooManySets&) {
+        const std::size_t most = MachineMemoryLimit();
+        try {
+            find(most / kBytesPerSet);
+        } catch (const detail::TooManySets&) {
+            throw MemoryLimitExceeded(sets.Count() * kBytesPerSet, most);
+        }
     }
     if (part.positions <= kMostPartPositionsIn128Bits) {
         CountPart<Uint128>(shape, states, sets, part);
