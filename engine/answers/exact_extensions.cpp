@@ -13,7 +13,10 @@
 #include "engine/poset/named_lines.h"
 #include "engine/poset/order_walk.h"
 #include "engine/statistics/nearest_doubles.h"
+#include "orderings/memory_limit.h"
 #include "orderings/ordering_draws.h"
+#include "orderings/precedence.h"
+#include "orderings/specification_failure.h"
 
 namespace orderings::detail {
 
@@ -30,6 +33,45 @@ bool OrderingSpaceServes(const PartialOrder& order) {
 
 bool ExactStageTakes(const PartialOrder& order) {
     return !order.OfLetterLines() && order.Size() <= static_cast<std::size_t>(kMostElements);
+}
+
+namespace {
+
+// answer(stage) by the exact stage held to the small tables' bound, or
+// nullopt where that does not apply or the tables pass it.
+template <class Answer>
+auto BySmallExactTables(const PartialOrder& order, std::optional<std::size_t> memoryLimit,
+                        const Answer& answer)
+    -> std::optional<decltype(answer(std::declval<const ExactExtensions&>()))> {
+    const Relation* const relation = order.Coded();
+    if (order.OfLetterLines() || order.Size() <= static_cast<std::size_t>(kLetters) ||
+        !ExactStageTakes(order) || relation == nullptr || relation->HasCycle() ||
+        !OrderingSpaceServes(order))
+        return std::nullopt;
+    // Where many elements are twins the space counts each class as one,
+    // and the stage, which tells them apart, has no edge.
+    if (2 * RelationStructure(*relation).Classes().size() < order.Size()) return std::nullopt;
+    const ExactExtensions stage(
+        order, std::min(kSmallExactTables, memoryLimit.value_or(MachineMemoryLimit())));
+    try {
+        return answer(stage);
+    } catch (const MemoryLimitExceeded&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<mpz_class> CountBySmallExactTables(const PartialOrder& order,
+                                                 std::optional<std::size_t> memoryLimit) {
+    return BySmallExactTables(order, memoryLimit,
+                              [](const ExactExtensions& stage) { return stage.Count(); });
+}
+
+std::optional<PlaceStatistics> StatisticsBySmallExactTables(
+    const PartialOrder& order, std::optional<std::size_t> memoryLimit) {
+    return BySmallExactTables(order, memoryLimit,
+                              [](const ExactExtensions& stage) { return stage.Statistics(); });
 }
 
 ExactExtensions::ExactExtensions(const PartialOrder& order, std::size_t memoryLimit)

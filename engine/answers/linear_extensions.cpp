@@ -124,7 +124,12 @@ mpz_class LinearExtensions::Count(const CancelCheck& cancel) const {
     // A count alone may be counted from either end; the space keeps to the
     // written order.
     Once(made_->making, made_->countMade, [&] {
-        made_->count = Cancellable(cancel, [&] { return CountOrderings(*order_.Coded()); });
+        made_->count = Cancellable(cancel, [&] {
+            if (std::optional<mpz_class> count =
+                    detail::CountBySmallExactTables(order_, options_.memoryLimit))
+                return *std::move(count);
+            return CountOrderings(*order_.Coded());
+        });
     });
     return made_->count;
 }
@@ -214,6 +219,9 @@ PlaceStatistics LinearExtensions::Statistics(const CancelCheck& cancel) const {
     if (order_.Coded() == nullptr) BeyondCodes(order_);
     detail::Cancellation cancellation(cancel);
     const detail::CancellationScope scope(cancel ? &cancellation : nullptr);
+    if (std::optional<PlaceStatistics> small =
+            detail::StatisticsBySmallExactTables(order_, options_.memoryLimit))
+        return *std::move(small);
     PlaceStatistics stats = PlaceStatisticsOf(*order_.Coded());
     if (!order_.OfLetterLines()) stats.elements = order_.Names();
     return stats;

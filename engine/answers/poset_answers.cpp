@@ -109,6 +109,9 @@ void PosetAnswers::ListWithoutSteps(LineSink& output) {
 mpz_class PosetAnswers::Count() {
     if (const detail::ExactExtensions* exact = ExactStage()) return exact->Count();
     if (!coded_) return CountBySplitsOf(order_, options_);
+    if (std::optional<mpz_class> count =
+            detail::CountBySmallExactTables(order_, options_.memoryLimit))
+        return *std::move(count);
     return coded_->answers.Count();
 }
 
@@ -185,6 +188,11 @@ const PlaceStatistics& PosetAnswers::Statistics() {
         return exactStats_;
     }
     if (!coded_) BeyondCodes(order_);
+    if (std::optional<PlaceStatistics> small =
+            detail::StatisticsBySmallExactTables(order_, options_.memoryLimit)) {
+        exactStats_ = *std::move(small);
+        return exactStats_;
+    }
     const PlaceStatistics& stats = coded_->answers.Statistics();
     // The answers hand out their own; the names go beside its codes.
     auto& named = const_cast<PlaceStatistics&>(stats);

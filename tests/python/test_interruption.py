@@ -4,6 +4,7 @@ thread, and the interpreter and the partial order go on working."""
 
 import _thread
 import collections
+import random
 import signal
 import threading
 import time
@@ -19,22 +20,18 @@ MOST_LATENCY = 0.15
 SEND_AFTER = 0.3
 
 
-def star(arms, twins=False):
-    """A top above `arms` arms of two, and a bottom below them: 3**arms
-    connected down-sets and as many up-sets, so that the count takes
-    seconds from 14 arms on from either end. With `twins`, each arm's
-    upper element comes twice, so that the statistics cannot take the arms
-    apart either: they take seconds from 12 arms on."""
-    uppers = ["m", "n"] if twins else ["m"]
-    return orderings.Poset(
-        [((u, k), "top") for k in range(arms) for u in uppers]
-        + [(("l", k), (u, k)) for k in range(arms) for u in uppers]
-        + [("bottom", ("l", k)) for k in range(arms)]
-    )
+def random_dag(size, seed):
+    """A random DAG of `size` elements and average degree 3, as the exact
+    counters' benchmarks draw them: from about 70 elements on its count
+    and statistics take many seconds whichever way they are made."""
+    rng = random.Random(seed)
+    pairs = set()
+    while len(pairs) < 3 * size // 2:
+        pairs.add(tuple(sorted(rng.sample(range(size), 2))))
+    return orderings.Poset(sorted(pairs), elements=range(size))
 
 
-STAR = star(14)
-TWIN_STAR = star(12, twins=True)
+DAG = random_dag(72, 1)
 ANTICHAIN = orderings.Poset(elements=range(15))
 
 SENDERS = {
@@ -42,8 +39,8 @@ SENDERS = {
     "interrupt_main": _thread.interrupt_main,
 }
 CALLS = {
-    "count": STAR.count,
-    "stats": TWIN_STAR.stats,
+    "count": DAG.count,
+    "stats": DAG.stats,
     # Consumed in C: the loop never returns to the interpreter. Bounded, to
     # end in seconds should nothing stop it.
     "listing": lambda: collections.deque(ANTICHAIN.orderings(limit=10**8), maxlen=0),
@@ -78,6 +75,6 @@ def test_ctrl_c_stops_a_long_call_soon(call, sender):
     assert stopped - sent[0] < MOST_LATENCY
     # The interpreter and both partial orders answer as before.
     assert orderings.Poset([(1, 2), (2, 3)], elements=[3, 2, 1]).count() == 1
-    assert STAR.step_counts() is not None
+    assert [len(line) for line in DAG.orderings(limit=1)] == [72]
     assert list(ANTICHAIN.orderings(start=1, limit=1)) == [tuple(range(13)) + (14, 13)]
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "orderings/linear_extensions.h"
 #include "orderings/ordering_draws.h"
 #include "orderings/partial_order.h"
+#include "orderings/place_statistics.h"
 #include "orderings/poset_answers.h"
 
 namespace orderings {
@@ -211,6 +213,71 @@ TEST(RouteLimitTest, ACancelCheckStopsTheTables) {
 TEST(RouteLimitTest, TheStageTakesOnlyWhatTheSpaceDoesNotServe) {
     EXPECT_TRUE(detail::OrderingSpaceServes(NamedOrderOf(26, MakeInstance("dag3", 26, 0))));
     EXPECT_FALSE(detail::ExactStageTakes(NamedOrderOf(129, {})));
+}
+
+// A bottom below `arms` arms (an element below two twins), all below a
+// top: 3 arms + 2 elements in 2 arms + 2 classes, so that the space serves
+// it, yet what prefixes or suffixes leave hangs together through the top
+// or the bottom, while the stage splits it at its series cuts at once.
+// Element 0 is the bottom, 1 the top. Its count is (3 arms)! / 3^arms.
+OrderPairs TwinStar(int arms) {
+    OrderPairs pairs;
+    for (int k = 0; k < arms; ++k) {
+        const int low = 2 + 3 * k;
+        pairs.emplace_back(0, low);
+        for (const int twin : {low + 1, low + 2}) {
+            pairs.emplace_back(low, twin);
+            pairs.emplace_back(twin, 1);
+        }
+    }
+    return pairs;
+}
+
+// Past the letters, where the space serves, a count and statistics whose
+// tables are small come from the stage: a star the space takes minutes
+// and gigabytes over.
+TEST(SmallExactTablesTest, CountTheStarOfTwinArms) {
+    const int arms = 13;
+    const PartialOrder order = NamedOrderOf(3 * arms + 2, TwinStar(arms));
+    ASSERT_TRUE(detail::OrderingSpaceServes(order));
+    mpz_class expected;
+    mpz_fac_ui(expected.get_mpz_t(), 3 * arms);
+    for (int k = 0; k < arms; ++k) expected /= 3;
+    EXPECT_EQ(LinearExtensions(order).Count(), expected);
+    AnswerBuffers buffers;
+    PosetAnswers answers(order, buffers, false, {});
+    EXPECT_EQ(answers.Count(), expected);
+    const PlaceStatistics& stats = answers.Statistics();
+    EXPECT_EQ(stats.orderings, expected);
+    EXPECT_EQ(stats.places[0][0], expected);
+    EXPECT_EQ(stats.places[1][3 * arms + 1], expected);
+    EXPECT_EQ(stats.elements, order.Names());
+}
+
+// The numbers are the space's; past the bound or below the letters' size
+// the space answers.
+TEST(SmallExactTablesTest, TheSameNumbersAsTheSpace) {
+    const PartialOrder order = NamedOrderOf(29, TwinStar(9));
+    const std::optional<PlaceStatistics> exact =
+        detail::StatisticsBySmallExactTables(order, std::nullopt);
+    ASSERT_TRUE(exact.has_value());
+    const PlaceStatistics letters = PlaceStatisticsOf(*order.Coded());
+    EXPECT_EQ(exact->orderings, letters.orderings);
+    EXPECT_EQ(exact->places, letters.places);
+    EXPECT_EQ(exact->before, letters.before);
+    EXPECT_EQ(exact->expected, letters.expected);
+    EXPECT_EQ(exact->spread, letters.spread);
+    EXPECT_EQ(exact->balanced, letters.balanced);
+    EXPECT_FALSE(
+        detail::CountBySmallExactTables(NamedOrderOf(26, TwinStar(8)), std::nullopt).has_value());
+    // The star's series cuts leave the stage no table at all; this DAG's
+    // parts pass a KiB.
+    const PartialOrder dag = NamedOrderOf(30, MakeInstance("dag3", 30, 1));
+    ASSERT_TRUE(detail::OrderingSpaceServes(dag));
+    const std::optional<mpz_class> count = detail::CountBySmallExactTables(dag, std::nullopt);
+    ASSERT_TRUE(count.has_value());
+    EXPECT_FALSE(detail::CountBySmallExactTables(dag, std::size_t{1} << 10).has_value());
+    EXPECT_EQ(LinearExtensions(dag, ExtensionOptions{std::size_t{1} << 10}).Count(), *count);
 }
 
 }  // namespace
