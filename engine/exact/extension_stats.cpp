@@ -508,6 +508,21 @@ std::size_t StatsBytes(const UpSetCounts& counts) {
     return bytes;
 }
 
+std::optional<ExtensionStats> StatsWithin(const OrderSets& order, std::size_t mostBytes) {
+    try {
+        MemoryGauge gauge(mostBytes);
+        UpSetCounts counts(order, gauge);
+        // The places' tables outgrow the count's.
+        while (counts.DiscoverLayer())
+            if (counts.Bytes() + StatsBytes(counts) > mostBytes) return std::nullopt;
+        if (counts.Bytes() + StatsBytes(counts) > mostBytes) return std::nullopt;
+        counts.Evaluate();
+        return StatsOf(counts, gauge);
+    } catch (const MemoryLimitExceeded&) {
+        return std::nullopt;
+    }
+}
+
 ExtensionStats StatsOf(const UpSetCounts& counts, MemoryGauge& gauge) {
     StatsBuilder builder(counts, gauge);
     builder.FillPrimes();

@@ -21,6 +21,9 @@
 // squared part sizes; they count against the memory limit.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
 #include "engine/exact/extension_tables.h"
 #include "engine/exact/memory_gauge.h"
 #include "engine/exact/up_set_counts.h"
@@ -31,5 +34,9 @@ ExtensionStats StatsOf(const UpSetCounts& counts, MemoryGauge& gauge);
 // The bytes StatsOf takes for the prime parts in `counts` so far, besides
 // the table itself.
 std::size_t StatsBytes(const UpSetCounts& counts);
+// The statistics of `order` by its split parts when their tables (the
+// count's and the places') fit in `mostBytes`, given up as soon as the
+// parts found so far would not: nullopt.
+std::optional<ExtensionStats> StatsWithin(const OrderSets& order, std::size_t mostBytes);
 
 }  // namespace orderings::detail

@@ -210,17 +210,7 @@ struct ExtensionTables::State {
             std::size_t bytes;
             ~Return() { gauge.Give(bytes); }
         } held{gauge, most_bytes};
-        try {
-            MemoryGauge own(most_bytes);
-            UpSetCounts split(order, own);
-            while (split.DiscoverLayer())
-                if (split.Bytes() + StatsBytes(split) > most_bytes) return std::nullopt;
-            if (split.Bytes() + StatsBytes(split) > most_bytes) return std::nullopt;
-            split.Evaluate();
-            return StatsOf(split, own);
-        } catch (const MemoryLimitExceeded&) {
-            return std::nullopt;
-        }
+        return StatsWithin(order, most_bytes);
     }
 
     // The statistics of the order from those of its reverse.

@@ -4,10 +4,7 @@
 #include <utility>
 
 #include "engine/exact/extension_stats.h"
-#include "engine/exact/memory_gauge.h"
 #include "engine/exact/order_sets.h"
-#include "engine/exact/up_set_counts.h"
-#include "orderings/specification_failure.h"
 
 namespace orderings::detail {
 
@@ -48,32 +45,22 @@ std::optional<PartSums> SumsBySplitting(std::span<const std::uint32_t> sizes,
             if (predecessors[b] >> a & 1)
                 for (int e = first[a]; e < first[a + 1]; ++e)
                     for (int f = first[b]; f < first[b + 1]; ++f) pairs.emplace_back(e, f);
+    const std::optional<ExtensionStats> stats =
+        StatsWithin(OrderSets(static_cast<int>(positions), pairs), mostBytes);
+    if (!stats) return std::nullopt;
     PartSums sums;
-    try {
-        const OrderSets order(static_cast<int>(positions), pairs);
-        MemoryGauge gauge(mostBytes);
-        UpSetCounts counts(order, gauge);
-        // The places' tables outgrow the count's: given up as soon as the
-        // parts found so far would need too much for them.
-        while (counts.DiscoverLayer())
-            if (counts.Bytes() + StatsBytes(counts) > mostBytes) return std::nullopt;
-        if (counts.Bytes() + StatsBytes(counts) > mostBytes) return std::nullopt;
-        counts.Evaluate();
-        const ExtensionStats stats = StatsOf(counts, gauge);
-        sums.orders = counts.CountOf(order.All());
-        sums.local.assign(classes, std::vector<mpz_class>(positions, 0));
-        sums.pairs.assign(classes, std::vector<mpz_class>(classes, 0));
-        for (int a = 0; a < classes; ++a) {
-            for (int e = first[a]; e < first[a + 1]; ++e) {
-                for (std::uint32_t t = 0; t < positions; ++t)
-                    sums.local[a][t] += stats.places[e][t];
-                for (int b = a + 1; b < classes; ++b)
-                    for (int f = first[b]; f < first[b + 1]; ++f)
-                        sums.pairs[a][b] += stats.before[e][f];
-            }
+    // Every ordering puts the first element somewhere.
+    sums.orders = 0;
+    for (const mpz_class& ways : stats->places[0]) sums.orders += ways;
+    sums.local.assign(classes, std::vector<mpz_class>(positions, 0));
+    sums.pairs.assign(classes, std::vector<mpz_class>(classes, 0));
+    for (int a = 0; a < classes; ++a) {
+        for (int e = first[a]; e < first[a + 1]; ++e) {
+            for (std::uint32_t t = 0; t < positions; ++t) sums.local[a][t] += stats->places[e][t];
+            for (int b = a + 1; b < classes; ++b)
+                for (int f = first[b]; f < first[b + 1]; ++f)
+                    sums.pairs[a][b] += stats->before[e][f];
         }
-    } catch (const MemoryLimitExceeded&) {
-        return std::nullopt;
     }
     return sums;
 }
