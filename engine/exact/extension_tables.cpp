@@ -30,8 +30,10 @@ constexpr int kMostLowers = 30;
 
 // Statistics of height two go by the split parts when their tables fit in
 // this share of the subsets' table times the elements, about what the
-// statistics by subsets go through.
+// statistics by subsets go through, and in kMostFewPartsBytes: past that
+// the trial itself would cost seconds (a fence of 40 needs 2 MiB).
 constexpr std::size_t kFewPartsShare = 8;
+constexpr std::size_t kMostFewPartsBytes = std::size_t{64} << 20;
 
 std::vector<int> UnrankWith(const UpSetSource& source, mpz_class rank) {
     const OrderSets& order = source.Order();
@@ -178,7 +180,8 @@ struct ExtensionTables::State {
             const std::size_t subset_work =
                 BipartiteCounts::BytesFor(order.Size(), static_cast<int>(table.Lowers().size())) *
                 order.Size();
-            if (std::optional<ExtensionStats> split = StatsIfFewParts(subset_work / kFewPartsShare))
+            if (std::optional<ExtensionStats> split =
+                    StatsIfFewParts(std::min(subset_work / kFewPartsShare, kMostFewPartsBytes)))
                 return *std::move(split);
             if (dense != nullptr) return BipartiteStatsOf(*dense, gauge);
             return Turned(BipartiteStatsOf(*dense_reversed, gauge));

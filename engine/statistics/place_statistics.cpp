@@ -231,7 +231,8 @@ void CountPart(const PartShape& shape, const detail::PackedStates& states, const
 constexpr std::size_t kSetsBeforeSplitting = std::size_t{1} << 15;
 constexpr std::size_t kSplittingBytes = std::size_t{3} << 20;
 // What the sums take a set, about (its key, steps, counts and sums), and
-// how many sets any machine holds.
+// how many sets are made before the machine's memory is asked (a read of
+// two files, too dear for each of many small parts).
 constexpr std::size_t kBytesPerSet = 128;
 constexpr std::size_t kSetsWithoutAsking = std::size_t{1} << 20;
 
