@@ -169,8 +169,8 @@ struct ExtensionTables::State {
 
     // Statistics over the count's own table when it has one (turned around
     // when it is of the reversed order): by subsets of the lowers for
-    // height two, else by the split parts; over a new splitting table when
-    // there is none.
+    // height two, unless its split parts are few, else by the split parts;
+    // over a new splitting table when there is none.
     ExtensionStats ComputeStats() {
         const auto* dense = dynamic_cast<const BipartiteCounts*>(ForwardIfBuilt());
         const auto* dense_reversed = dynamic_cast<const BipartiteCounts*>(backward.get());
