@@ -34,10 +34,11 @@ bool ExactStageTakes(const PartialOrder& order);
 // Past the letters (a named order of more than kLetters elements), an
 // order the space serves, in classes of twins half its elements or more,
 // is still counted, and its statistics taken, by the exact stage when the
-// stage's tables fit in kSmallExactTables (or the limit, if less): the stage splits at series cuts,
-// which the space's pieces do not, and holds to a limit, and the numbers are the same either way.
-// Ranks, slices and draws keep to the space. Nullopt where this does not apply or the tables would
-// not fit; the limit is asked only where it applies.
+// stage's tables fit in kSmallExactTables (or the limit, if less): the
+// stage splits at series cuts, which the space's pieces do not, and holds
+// to a limit, and the numbers are the same either way. Ranks, slices and
+// draws keep to the space. Nullopt where this does not apply or the
+// tables would not fit; the limit is asked only where it applies.
 inline constexpr std::size_t kSmallExactTables = std::size_t{64} << 20;
 std::optional<mpz_class> CountBySmallExactTables(const PartialOrder& order,
                                                  std::optional<std::size_t> memoryLimit);

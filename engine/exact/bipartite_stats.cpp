@@ -296,12 +296,7 @@ private:
         std::vector<std::uint64_t> q_at(rows + 1);
         for (std::uint64_t t = 0; t < rows; ++t) q_at[t + 1] = q_at[t] + Free(subset_of(t)) + 1;
         const std::size_t bytes = (q_at.size() + q_at.back() * words_) * sizeof(std::uint64_t);
-        gauge_.Take(bytes);
-        struct Held {
-            MemoryGauge& gauge;
-            std::size_t bytes;
-            ~Held() { gauge.Give(bytes); }
-        } held{gauge_, bytes};
+        const HeldBytes held(gauge_, bytes);
         std::vector<std::uint64_t> q_table(static_cast<std::size_t>(q_at.back()) * words_, 0);
         const auto q_of = [&](std::uint64_t t) { return q_table.data() + q_at[t] * words_; };
         const int frees = static_cast<int>(frees_.size());

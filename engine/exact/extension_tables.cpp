@@ -204,16 +204,11 @@ struct ExtensionTables::State {
     // does, and its statistics are then far cheaper so than by subsets.
     std::optional<ExtensionStats> StatsIfFewParts(std::size_t most_bytes) {
         try {
-            gauge.Take(most_bytes);
+            const HeldBytes held(gauge, most_bytes);
+            return StatsWithin(order, most_bytes);
         } catch (const MemoryLimitExceeded&) {
-            return std::nullopt;
+            return std::nullopt;  // the trial's bytes not to be had
         }
-        struct Return {
-            MemoryGauge& gauge;
-            std::size_t bytes;
-            ~Return() { gauge.Give(bytes); }
-        } held{gauge, most_bytes};
-        return StatsWithin(order, most_bytes);
     }
 
     // The statistics of the order from those of its reverse.

@@ -31,4 +31,20 @@ private:
     std::atomic<std::size_t> held_{0};
 };
 
+// Bytes taken from a gauge for as long as this lives (the constructor
+// throws as Take does, taking nothing).
+class HeldBytes {
+public:
+    HeldBytes(MemoryGauge& gauge, std::size_t bytes) : gauge_(gauge), bytes_(bytes) {
+        gauge.Take(bytes);
+    }
+    ~HeldBytes() { gauge_.Give(bytes_); }
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+
+private:
+    MemoryGauge& gauge_;
+    std::size_t bytes_;
+};
+
 }  // namespace orderings::detail

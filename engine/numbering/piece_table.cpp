@@ -281,14 +281,7 @@ void PieceTable<Number>::GiveWay(std::size_t setBytes) {
         // vectors grow by doubling, and wide numbers hold their digits
         // apart, about as much again, so an eighth of it.
         const std::size_t limit = MachineMemoryLimit();
-        if (!GrowRecords(limit / kRecordShareOfMemory)) {
-            growth_.reset();
-            records_ = {};
-            candidates_ = {};
-            upTo_ = {};
-            children_ = {};
-            throw MemoryLimitExceeded(limit, limit);
-        }
+        if (!GrowRecords(limit / kRecordShareOfMemory)) throw MemoryLimitExceeded(limit, limit);
         return;
     }
     AddFreePositions();
